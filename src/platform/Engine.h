@@ -1,0 +1,58 @@
+// Engine: the engine the game runs in, one of each subsystem, and the frame that drives them.
+//
+// A host (app/) creates one Engine, lets content/ build the scene into it, then calls Frame once
+// per frame with the real time since the last one (headless: exactly 1/60 s) and Quit at the end.
+// Behaviours reach the engine through Behaviour::engine(). Nothing here is global, so tests can
+// build as many engines as they like in one process.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/clock/Clock.h"
+#include "platform/clock/Random.h"
+#include "platform/input/Input.h"
+#include "platform/physics/World.h"
+#include "platform/render/Renderer.h"
+#include "platform/routine/Routine.h"
+#include "platform/scene/Scene.h"
+#include "platform/sound/Mixer.h"
+#include "platform/store/SettingsStore.h"
+#include "platform/tween/Tween.h"
+#include "platform/ui/Canvas.h"
+
+namespace platform {
+
+class Engine {
+public:
+    explicit Engine(uint64_t seed = 0);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // One frame, the eight phases in DESIGN's order. realSeconds is capped by the clock.
+    void Frame(double realSeconds);
+    // Application-quit hooks, once; the scene is torn down by the destructor.
+    void Quit();
+
+    // Declaration order is teardown order reversed: the scene goes first, while the subsystems
+    // its behaviours unregister from still exist.
+    clocks::Clock clock;
+    clocks::Random random;
+    input::Input input;
+    input::Source* inputSource = nullptr;  // a script, SDL or a replay; not owned
+    routine::Scheduler routines;
+    tween::Manager tweens;
+    physics::World physics;
+    sound::Mixer sound;
+    ui::Canvas ui;
+    render::Renderer* renderer = nullptr;  // nullptr when headless; not owned
+    scene::Scene scene;
+
+private:
+    void PhysicsSteps();
+    void Render();
+    bool quit_ = false;
+};
+
+}  // namespace platform

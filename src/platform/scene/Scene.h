@@ -1,0 +1,104 @@
+// Scene: owns every scene object, runs the behaviour phases of the frame and the deferred destroy.
+//
+// Who calls what, and when (the engine's Frame(), see platform/Engine.h):
+//   FixedUpdateAll   each physics step, before kinematic moves are applied (phase 2)
+//   StartPending     phase 3: Start of behaviours enabled since the last start phase
+//   UpdateAll        phase 4: Update of every active, enabled, started behaviour, creation order
+//   FlushDestroys    phase 7: objects and behaviours whose Destroy was asked leave the scene
+//   Quit             once at program end: OnApplicationQuit on every behaviour
+// Structural changes during a phase are safe: objects created during UpdateAll are not updated
+// until they have started; destroyed ones keep existing (and updating) until FlushDestroys.
+//
+// Find by name, tag or type sees only objects active in the hierarchy (the type search also has
+// an include-inactive form) and never an object whose Destroy was asked. Results come in
+// creation order.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/scene/SceneObject.h"
+
+namespace scene {
+
+class Scene {
+public:
+    explicit Scene(platform::Engine* engine = nullptr);
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+    ~Scene();
+
+    // Creates an object, active, at the root or under parent (local values at rest).
+    SceneObject& Create(std::string name, SceneObject* parent = nullptr);
+    // Copies original with its children and behaviours. References inside the copied hierarchy
+    // point into the copy; the copy's root is named like the original plus "(Clone)". The copy
+    // wakes and enables once the whole hierarchy is copied and remapped.
+    SceneObject& Instantiate(const SceneObject& original, SceneObject* parent = nullptr);
+    // Deferred to FlushDestroys; the object and its children leave every find at once.
+    void Destroy(SceneObject& object);
+    void Destroy(Behaviour& behaviour);
+
+    SceneObject* Find(const std::string& name) const;
+    SceneObject* FindWithTag(const std::string& tag) const;
+    std::vector<SceneObject*> FindObjectsWithTag(const std::string& tag) const;
+    template <class T>
+    T* FindObjectOfType(bool includeInactive = false) const {
+        for (const auto& o : objects_)
+            if (Findable(*o, includeInactive))
+                if (auto* t = o->GetBehaviour<T>()) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const auto& o : objects_)
+            if (Findable(*o, includeInactive))
+                for (auto* t : o->GetBehaviours<T>()) out.push_back(t);
+        return out;
+    }
+    // Every object in creation order, inactive ones and those waiting to be destroyed included.
+    const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
+
+    void FixedUpdateAll();
+    void StartPending();
+    void UpdateAll();
+    void FlushDestroys();
+    void Quit();
+
+    // Raised in FlushDestroys for each behaviour and object as it goes (routines stop, tweens are
+    // killed, trigger pairs dropped by whoever listens).
+    std::vector<std::function<void(Behaviour&)>> onBehaviourDestroyed;
+    std::vector<std::function<void(SceneObject&)>> onObjectDestroyed;
+
+    platform::Engine* engine() const { return engine_; }
+    int behaviourCount() const { return static_cast<int>(behaviours_.size()); }
+
+private:
+    friend class SceneObject;
+    friend class Behaviour;
+
+    static bool Findable(const SceneObject& o, bool includeInactive) {
+        return !o.destroyRequested_ && (includeInactive || o.activeInHierarchy_);
+    }
+    void Register(Behaviour& b) { behaviours_.push_back(&b); }
+    void QueueStart(Behaviour& b);
+    void Wake(Behaviour& b);
+    void Enable(Behaviour& b);
+    void Disable(Behaviour& b);
+    void MarkDestroy(SceneObject& o);
+    void DestroyObjectNow(SceneObject& o);
+    void DestroyBehaviourNow(Behaviour& b);
+
+    platform::Engine* engine_;
+    std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
+    std::vector<Behaviour*> behaviours_;                 // creation order
+    std::vector<Behaviour*> startQueue_;
+    std::vector<SceneObject*> destroyQueue_;
+    std::vector<Behaviour*> behaviourDestroyQueue_;
+    uint64_t nextSerial_ = 1;
+    bool quitting_ = false;
+};
+
+}  // namespace scene
