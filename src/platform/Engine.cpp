@@ -12,14 +12,15 @@ Engine::Engine(uint64_t seed)
     scene.onObjectDestroyed.push_back([this](scene::SceneObject& o) { tweens.KillTargetsOf(o); });
 }
 
-Engine::~Engine() { Quit(); }
+Engine::~Engine() {
+    Quit();
+}
 
 void Engine::Frame(double realSeconds) {
     clock.BeginFrame(realSeconds);
     // 1. Input is sampled, and pointer presses reach the UI's buttons.
     input.BeginFrame();
     if (inputSource) inputSource->Pump(input, clock.unscaledTime());
-    ui.DispatchPointer(input, scene);
     // 2. Physics steps: hooks, kinematic moves, overlaps and trigger events.
     PhysicsSteps();
     // 3. Start hooks of behaviours not yet started.

@@ -13,18 +13,18 @@
 #include "platform/clock/Random.h"
 #include "platform/input/Input.h"
 #include "platform/physics/World.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/Camera.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Scene.h"
 #include "platform/sound/Mixer.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/tween/Tween.h"
-#include "platform/ui/Canvas.h"
+#include "platform/ui/Group.h"
 
 namespace platform {
 
 class Engine {
-public:
+  public:
     explicit Engine(uint64_t seed = 0);
     ~Engine();
     Engine(const Engine&) = delete;
@@ -45,11 +45,9 @@ public:
     tween::Manager tweens;
     physics::World physics;
     sound::Mixer sound;
-    ui::Canvas ui;
-    render::Renderer* renderer = nullptr;  // nullptr when headless; not owned
     scene::Scene scene;
 
-private:
+  private:
     void PhysicsSteps();
     void Render();
     bool quit_ = false;

@@ -17,7 +17,7 @@
 namespace clocks {
 
 class Clock {
-public:
+  public:
     static constexpr double maxDeltaTime = 0.1;
     static constexpr float fixedDeltaTime = 0.02f;
     static constexpr int maxStepsPerFrame = 5;
@@ -37,7 +37,7 @@ public:
     // Called by the engine before each physics step.
     void AdvanceFixedStep() { fixedTime_ += fixedDeltaTime; }
 
-private:
+  private:
     double deltaTime_ = 0.0;
     double unscaledDeltaTime_ = 0.0;
     double time_ = 0.0;

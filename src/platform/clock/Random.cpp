@@ -47,7 +47,9 @@ float Random::value() {
     return static_cast<float>(NextU32() >> 8) / static_cast<float>((1u << 24) - 1u);
 }
 
-float Random::Range(float min, float max) { return min + (max - min) * value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * value();
+}
 
 glm::vec3 Random::InsideUnitSphere() {
     for (;;) {

@@ -15,7 +15,7 @@
 namespace clocks {
 
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 0) { Seed(seed); }
 
     void Seed(uint64_t seed);
@@ -28,7 +28,7 @@ public:
 
     uint32_t NextU32();
 
-private:
+  private:
     uint64_t seed_ = 0;
     uint64_t state_[2] = {0, 0};
 };

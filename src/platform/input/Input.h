@@ -1,13 +1,85 @@
-// Input: placeholder until the input module lands.
+// Input: the state of keys, pointer, touches and axes for the current frame.
+//
+// Who calls what, and when:
+// - The engine's Frame() calls BeginFrame() first in phase 1 (the "down" and "up" edges of the last
+//   frame are cleared, stationary touches are kept, ended/cancelled touches are dropped, axes
+//   are reset), then the frame's Source pumps events into the Press/Release/Touch/... feeders.
+// - Behaviours read the getters during the rest of the frame.
+// Keys are named in lower case: "left", "right", "up", "down", "space", "escape", "return",
+// "a".."z", "0".."9", "f11". Mouse buttons are 0 (primary), 1 (secondary), 2 (middle).
+// Axes: "Mouse X" and "Mouse Y" are the pointer's motion this frame in pixels, "Mouse ScrollWheel"
+// the wheel's motion this frame.
+// A key pressed and released within one frame is down and up in that frame, and not held.
 #pragma once
+
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
 namespace input {
-class Input {
-public:
-    void BeginFrame() {}
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Cancelled };
+
+struct Touch {
+    int fingerId = 0;
+    glm::vec2 position{0.0f};       // pixels, origin bottom-left, y up
+    glm::vec2 deltaPosition{0.0f};  // since last frame
+    TouchPhase phase = TouchPhase::Began;
 };
+
+class Input {
+  public:
+    // --- read by the game -------------------------------------------------------------------
+    bool GetKey(std::string_view key) const;      // held
+    bool GetKeyDown(std::string_view key) const;  // went down this frame
+    bool GetKeyUp(std::string_view key) const;    // went up this frame
+    bool GetMouseButton(int button) const;
+    bool GetMouseButtonDown(int button) const;
+    bool GetMouseButtonUp(int button) const;
+    glm::vec2 mousePosition() const { return mousePosition_; }  // pixels, bottom-left origin
+    float GetAxis(std::string_view axis) const;
+
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+    const Touch& GetTouch(int index) const { return touches_.at(index); }
+    const std::vector<Touch>& touches() const { return touches_; }
+
+    bool isMobilePlatform = false;  // set by the host (--mobile): touches steer
+    int screenWidth = 540;          // pixels, set by the host
+    int screenHeight = 960;
+
+    // --- fed by the frame's source ------------------------------------------------------------
+    void BeginFrame();
+    void PressKey(std::string_view key);
+    void ReleaseKey(std::string_view key);
+    void PressMouse(int button);
+    void ReleaseMouse(int button);
+    void MoveMouse(glm::vec2 position);  // absolute; the motion goes to "Mouse X"/"Mouse Y"
+    void Scroll(float amount);
+    // began: a new finger; moved: a finger moves to position; ended/cancelled: it leaves at the
+    // end of this frame. A finger that does nothing in a frame is reported stationary.
+    void TouchEvent(int fingerId, glm::vec2 position, TouchPhase phase);
+
+  private:
+    struct KeyState {
+        bool held = false, down = false, up = false;
+    };
+    std::unordered_map<std::string, KeyState> keys_;
+    KeyState mouse_[3];
+    glm::vec2 mousePosition_{0.0f};
+    glm::vec2 mouseDelta_{0.0f};
+    float scroll_ = 0.0f;
+    std::vector<Touch> touches_;
+};
+
+// Something that feeds input once a frame: a script, SDL's events, a replay.
 class Source {
-public:
+  public:
     virtual ~Source() = default;
+    // Called in phase 1, after BeginFrame, with the unscaled time since start.
     virtual void Pump(Input& input, double unscaledTime) = 0;
 };
+
 }  // namespace input

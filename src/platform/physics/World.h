@@ -3,7 +3,7 @@
 namespace physics {
 class Collider;
 class World {
-public:
+  public:
     void Step(float /*fixedDeltaTime*/) {}
 };
 }  // namespace physics

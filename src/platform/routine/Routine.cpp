@@ -24,15 +24,16 @@ struct Root {
     bool running = false;
 };
 
-std::coroutine_handle<> Promise::FinalAwaiter::await_suspend(
-    Routine::handle_type h) noexcept {
+std::coroutine_handle<> Promise::FinalAwaiter::await_suspend(Routine::handle_type h) noexcept {
     Promise& p = h.promise();
     if (p.continuation) return p.continuation;
     if (p.root) p.root->finished = true;
     return std::noop_coroutine();
 }
 
-void Promise::unhandled_exception() { std::terminate(); }
+void Promise::unhandled_exception() {
+    std::terminate();
+}
 
 void Promise::WaitAwaiter::await_suspend(std::coroutine_handle<> h) {
     Root& r = *self->root;
@@ -56,7 +57,8 @@ Scheduler::Scheduler(std::function<int64_t()> frame, std::function<double()> gam
     : frame_(std::move(frame)), gameTime_(std::move(gameTime)) {}
 
 Scheduler::~Scheduler() {
-    for (Root* r : roots_) delete r;
+    for (Root* r : roots_)
+        delete r;
 }
 
 Handle Scheduler::Start(const void* owner, Routine routine) {
@@ -137,7 +139,8 @@ void Scheduler::Resume() {
         if (!r->finished && r->resumeAt && r->sinceFrame < frame) due.push_back(r);
     // Next-frame waits first, then the rest; each group in the order its waits began.
     std::stable_sort(due.begin(), due.end(), [](const Root* a, const Root* b) {
-        const bool an = a->kind == Promise::Wait::NextFrame, bn = b->kind == Promise::Wait::NextFrame;
+        const bool an = a->kind == Promise::Wait::NextFrame,
+                   bn = b->kind == Promise::Wait::NextFrame;
         if (an != bn) return an;
         return a->waitOrder < b->waitOrder;
     });
@@ -146,10 +149,18 @@ void Scheduler::Resume() {
         if (r->finished || !r->resumeAt || r->sinceFrame >= frame) continue;
         bool ready = false;
         switch (r->kind) {
-            case Promise::Wait::NextFrame: ready = true; break;
-            case Promise::Wait::Seconds: ready = gameTime_() >= r->until; break;
-            case Promise::Wait::Condition: ready = r->condition && r->condition(); break;
-            case Promise::Wait::Routine: ready = !IsRunning(Handle{r->other}); break;
+            case Promise::Wait::NextFrame:
+                ready = true;
+                break;
+            case Promise::Wait::Seconds:
+                ready = gameTime_() >= r->until;
+                break;
+            case Promise::Wait::Condition:
+                ready = r->condition && r->condition();
+                break;
+            case Promise::Wait::Routine:
+                ready = !IsRunning(Handle{r->other});
+                break;
         }
         if (ready) RunStep(*r);
     }

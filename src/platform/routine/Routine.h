@@ -56,7 +56,7 @@ struct Handle {
 struct Promise;
 
 class Routine {
-public:
+  public:
     using promise_type = Promise;
     using handle_type = std::coroutine_handle<Promise>;
 
@@ -76,7 +76,7 @@ public:
     bool valid() const { return static_cast<bool>(handle_); }
     bool done() const { return !handle_ || handle_.done(); }
 
-private:
+  private:
     friend class Scheduler;
     friend struct Promise;
     explicit Routine(handle_type h) : handle_(h) {}
@@ -89,7 +89,7 @@ private:
 
 // The coroutine promise behind Routine; game code never names it.
 struct Promise {
-    Root* root = nullptr;                   // the started routine this frame runs under
+    Root* root = nullptr;                  // the started routine this frame runs under
     std::coroutine_handle<> continuation;  // who awaits us, if anyone
 
     Routine get_return_object() { return Routine(Routine::handle_type::from_promise(*this)); }
@@ -135,7 +135,7 @@ struct Promise {
 // Resumes the started routines. The engine calls Resume once a frame (phase 5); behaviours reach
 // Start/Stop through Behaviour::StartRoutine and friends.
 class Scheduler {
-public:
+  public:
     // The clock the waits read: the frame number and the game time.
     Scheduler(std::function<int64_t()> frame, std::function<double()> gameTime);
     ~Scheduler();
@@ -154,7 +154,7 @@ public:
 
     int runningCount() const;
 
-private:
+  private:
     friend struct Promise;
 
     Root* Find(uint64_t id) const;

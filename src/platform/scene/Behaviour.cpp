@@ -13,9 +13,13 @@ void References::VisitTransform(Transform*& ref) {
     ref = o ? &o->transform() : nullptr;
 }
 
-Transform& Behaviour::transform() const { return object_->transform(); }
+Transform& Behaviour::transform() const {
+    return object_->transform();
+}
 
-platform::Engine& Behaviour::engine() const { return *object_->scene().engine(); }
+platform::Engine& Behaviour::engine() const {
+    return *object_->scene().engine();
+}
 
 bool Behaviour::isActiveAndEnabled() const {
     return enabled_ && object_ && object_->activeInHierarchy();
@@ -36,8 +40,12 @@ routine::Handle Behaviour::StartRoutine(routine::Routine routine) {
     return engine().routines.Start(this, std::move(routine));
 }
 
-void Behaviour::StopRoutine(routine::Handle handle) { engine().routines.Stop(handle); }
+void Behaviour::StopRoutine(routine::Handle handle) {
+    engine().routines.Stop(handle);
+}
 
-void Behaviour::StopAllRoutines() { engine().routines.StopAll(this); }
+void Behaviour::StopAllRoutines() {
+    engine().routines.StopAll(this);
+}
 
 }  // namespace scene

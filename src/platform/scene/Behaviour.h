@@ -45,7 +45,7 @@ class Behaviour;
 // Visits the object references of a behaviour. Instantiate uses it to remap references that point
 // into the copied hierarchy; references outside it are left alone.
 class References {
-public:
+  public:
     virtual ~References() = default;
     virtual void Visit(SceneObject*& object) = 0;
     virtual void Visit(Behaviour*& behaviour) = 0;
@@ -67,15 +67,16 @@ public:
     }
     template <class T>
     void operator()(std::vector<T*>& refs) {
-        for (auto*& ref : refs) (*this)(ref);
+        for (auto*& ref : refs)
+            (*this)(ref);
     }
 
-private:
+  private:
     void VisitTransform(Transform*& ref);
 };
 
 class Behaviour {
-public:
+  public:
     Behaviour() = default;
     // A copy starts a fresh life: it keeps the enabled flag and the fields, not the engine state.
     Behaviour(const Behaviour& other) : enabled_(other.enabled_) {}
@@ -114,7 +115,7 @@ public:
     void StopRoutine(routine::Handle handle);
     void StopAllRoutines();
 
-private:
+  private:
     friend class SceneObject;
     friend class Scene;
 

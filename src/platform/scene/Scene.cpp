@@ -32,7 +32,7 @@ namespace {
 
 // Points references into the original hierarchy at their counterparts in the copy.
 class Remap final : public References {
-public:
+  public:
     std::unordered_map<const SceneObject*, SceneObject*> objects;
     std::unordered_map<const Behaviour*, Behaviour*> behaviours;
 
@@ -56,7 +56,8 @@ SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject* parent
     std::vector<Behaviour*> copies;
 
     // Build the copy inactive, so nothing wakes before every reference is remapped.
-    auto copyTree = [&](auto& self, const SceneObject& src, SceneObject* dstParent) -> SceneObject& {
+    auto copyTree = [&](auto& self, const SceneObject& src,
+                        SceneObject* dstParent) -> SceneObject& {
         objects_.push_back(std::unique_ptr<SceneObject>(new SceneObject(*this, src.name)));
         SceneObject& dst = *objects_.back();
         dst.serial_ = nextSerial_++;
@@ -89,7 +90,8 @@ SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject* parent
     SceneObject& root = copyTree(copyTree, original, parent);
     root.name += "(Clone)";
 
-    for (Behaviour* c : copies) c->ReferencesOf(remap);
+    for (Behaviour* c : copies)
+        c->ReferencesOf(remap);
 
     root.RefreshActive(parent ? parent->activeInHierarchy_ : true);
     return root;
@@ -109,7 +111,8 @@ void Scene::Destroy(Behaviour& behaviour) {
 
 void Scene::MarkDestroy(SceneObject& o) {
     o.destroyRequested_ = true;
-    for (SceneObject* c : o.children_) MarkDestroy(*c);
+    for (SceneObject* c : o.children_)
+        MarkDestroy(*c);
 }
 
 SceneObject* Scene::Find(const std::string& name) const {
@@ -193,7 +196,8 @@ void Scene::DestroyBehaviourNow(Behaviour& b) {
     Disable(b);
     if (b.awake_) b.OnDestroy();
     b.destroyed_ = true;
-    for (auto& fn : onBehaviourDestroyed) fn(b);
+    for (auto& fn : onBehaviourDestroyed)
+        fn(b);
 }
 
 void Scene::DestroyObjectNow(SceneObject& o) {
@@ -201,9 +205,12 @@ void Scene::DestroyObjectNow(SceneObject& o) {
     o.destroyRequested_ = true;
     // Children first, so a parent's OnDestroy still sees a consistent (empty) hierarchy below.
     std::vector<SceneObject*> children = o.children_;
-    for (SceneObject* c : children) DestroyObjectNow(*c);
-    for (size_t i = 0; i < o.behaviours_.size(); ++i) DestroyBehaviourNow(*o.behaviours_[i]);
-    for (auto& fn : onObjectDestroyed) fn(o);
+    for (SceneObject* c : children)
+        DestroyObjectNow(*c);
+    for (size_t i = 0; i < o.behaviours_.size(); ++i)
+        DestroyBehaviourNow(*o.behaviours_[i]);
+    for (auto& fn : onObjectDestroyed)
+        fn(o);
     o.destroyed_ = true;
     o.activeInHierarchy_ = false;
     if (o.parent_) std::erase(o.parent_->children_, &o);
@@ -216,10 +223,12 @@ void Scene::FlushDestroys() {
     while (!destroyQueue_.empty() || !behaviourDestroyQueue_.empty()) {
         std::vector<Behaviour*> behaviours;
         behaviours.swap(behaviourDestroyQueue_);
-        for (Behaviour* b : behaviours) DestroyBehaviourNow(*b);
+        for (Behaviour* b : behaviours)
+            DestroyBehaviourNow(*b);
         std::vector<SceneObject*> objects;
         objects.swap(destroyQueue_);
-        for (SceneObject* o : objects) DestroyObjectNow(*o);
+        for (SceneObject* o : objects)
+            DestroyObjectNow(*o);
     }
     std::erase_if(behaviours_, [](Behaviour* b) { return b->destroyed_; });
     std::erase_if(startQueue_, [](Behaviour* b) { return b->destroyed_; });

@@ -24,7 +24,7 @@
 namespace scene {
 
 class Scene {
-public:
+  public:
     explicit Scene(platform::Engine* engine = nullptr);
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
@@ -55,7 +55,8 @@ public:
         std::vector<T*> out;
         for (const auto& o : objects_)
             if (Findable(*o, includeInactive))
-                for (auto* t : o->GetBehaviours<T>()) out.push_back(t);
+                for (auto* t : o->GetBehaviours<T>())
+                    out.push_back(t);
         return out;
     }
     // Every object in creation order, inactive ones and those waiting to be destroyed included.
@@ -75,7 +76,7 @@ public:
     platform::Engine* engine() const { return engine_; }
     int behaviourCount() const { return static_cast<int>(behaviours_.size()); }
 
-private:
+  private:
     friend class SceneObject;
     friend class Behaviour;
 

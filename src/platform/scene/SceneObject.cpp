@@ -12,7 +12,9 @@ SceneObject::SceneObject(Scene& scene, std::string objectName)
 
 SceneObject::~SceneObject() = default;
 
-void SceneObject::SetLayer(int layer) { layer_ = std::clamp(layer, 0, 31); }
+void SceneObject::SetLayer(int layer) {
+    layer_ = std::clamp(layer, 0, 31);
+}
 
 void SceneObject::SetActive(bool active) {
     if (activeSelf_ == active) return;
@@ -49,10 +51,13 @@ void SceneObject::RefreshActive(bool parentActive) {
             scene_->Wake(b);
             if (b.enabled_ && activeInHierarchy_) scene_->Enable(b);
         }
-        for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive(activeInHierarchy_);
+        for (size_t i = 0; i < children_.size(); ++i)
+            children_[i]->RefreshActive(activeInHierarchy_);
     } else {
-        for (size_t i = 0; i < children_.size(); ++i) children_[i]->RefreshActive(false);
-        for (size_t i = 0; i < behaviours_.size(); ++i) scene_->Disable(*behaviours_[i]);
+        for (size_t i = 0; i < children_.size(); ++i)
+            children_[i]->RefreshActive(false);
+        for (size_t i = 0; i < behaviours_.size(); ++i)
+            scene_->Disable(*behaviours_[i]);
     }
 }
 

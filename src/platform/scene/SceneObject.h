@@ -20,7 +20,7 @@ namespace scene {
 class Scene;
 
 class SceneObject {
-public:
+  public:
     SceneObject(const SceneObject&) = delete;
     SceneObject& operator=(const SceneObject&) = delete;
     ~SceneObject();
@@ -109,7 +109,7 @@ public:
         }
     }
 
-private:
+  private:
     friend class Scene;
     friend class Behaviour;
     friend class Transform;
@@ -121,8 +121,10 @@ private:
     template <class T>
     void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
-        for (auto* t : GetBehaviours<T>()) out.push_back(t);
-        for (auto* c : children_) c->CollectInChildren(out, includeInactive);
+        for (auto* t : GetBehaviours<T>())
+            out.push_back(t);
+        for (auto* c : children_)
+            c->CollectInChildren(out, includeInactive);
     }
 
     Scene* scene_;

@@ -66,7 +66,9 @@ glm::mat4 Transform::localToWorldMatrix() const {
     return p ? p->localToWorldMatrix() * localMatrix() : localMatrix();
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+glm::mat4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 glm::vec3 Transform::position() const {
     const Transform* p = parent();
@@ -131,7 +133,9 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
     return glm::vec3(worldToLocalMatrix() * glm::vec4(world, 1.0f));
 }
 
-glm::vec3 Transform::TransformDirection(const glm::vec3& local) const { return rotation() * local; }
+glm::vec3 Transform::TransformDirection(const glm::vec3& local) const {
+    return rotation() * local;
+}
 
 glm::vec3 Transform::InverseTransformDirection(const glm::vec3& world) const {
     return glm::inverse(rotation()) * world;
@@ -169,8 +173,12 @@ Transform* Transform::Find(const std::string& childName) const {
     return nullptr;
 }
 
-int Transform::childCount() const { return static_cast<int>(object_->children_.size()); }
+int Transform::childCount() const {
+    return static_cast<int>(object_->children_.size());
+}
 
-Transform& Transform::GetChild(int index) const { return object_->children_.at(index)->transform_; }
+Transform& Transform::GetChild(int index) const {
+    return object_->children_.at(index)->transform_;
+}
 
 }  // namespace scene

@@ -24,7 +24,7 @@ glm::vec3 EulerAngles(const glm::quat& rotation);
 glm::quat Nlerp(const glm::quat& a, const glm::quat& b, float t);
 
 class Transform {
-public:
+  public:
     explicit Transform(SceneObject& object) : object_(&object) {}
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -77,7 +77,7 @@ public:
     int childCount() const;
     Transform& GetChild(int index) const;
 
-private:
+  private:
     SceneObject* object_;
 };
 

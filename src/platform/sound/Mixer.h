@@ -2,7 +2,7 @@
 #pragma once
 namespace sound {
 class Mixer {
-public:
+  public:
     void Advance(double /*seconds*/) {}
 };
 }  // namespace sound

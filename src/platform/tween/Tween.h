@@ -1,9 +1,11 @@
 // Tween: placeholder until the tween module lands.
 #pragma once
-namespace scene { class SceneObject; }
+namespace scene {
+class SceneObject;
+}
 namespace tween {
 class Manager {
-public:
+  public:
     void Advance(float /*deltaTime*/, float /*unscaledDeltaTime*/) {}
     void KillTargetsOf(const scene::SceneObject& /*object*/) {}
 };

@@ -1,0 +1,112 @@
+// Input: per-frame edges for keys and buttons, touch phases and the pointer axes.
+#include "platform/input/Input.h"
+
+#include <algorithm>
+
+namespace input {
+
+namespace {
+bool ValidButton(int b) {
+    return b >= 0 && b < 3;
+}
+}  // namespace
+
+void Input::BeginFrame() {
+    for (auto& [name, k] : keys_)
+        k.down = k.up = false;
+    for (auto& m : mouse_)
+        m.down = m.up = false;
+    mouseDelta_ = glm::vec2(0.0f);
+    scroll_ = 0.0f;
+    std::erase_if(touches_, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Cancelled;
+    });
+    for (auto& t : touches_) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = glm::vec2(0.0f);
+    }
+}
+
+bool Input::GetKey(std::string_view key) const {
+    auto it = keys_.find(std::string(key));
+    return it != keys_.end() && it->second.held;
+}
+
+bool Input::GetKeyDown(std::string_view key) const {
+    auto it = keys_.find(std::string(key));
+    return it != keys_.end() && it->second.down;
+}
+
+bool Input::GetKeyUp(std::string_view key) const {
+    auto it = keys_.find(std::string(key));
+    return it != keys_.end() && it->second.up;
+}
+
+bool Input::GetMouseButton(int b) const {
+    return ValidButton(b) && mouse_[b].held;
+}
+bool Input::GetMouseButtonDown(int b) const {
+    return ValidButton(b) && mouse_[b].down;
+}
+bool Input::GetMouseButtonUp(int b) const {
+    return ValidButton(b) && mouse_[b].up;
+}
+
+float Input::GetAxis(std::string_view axis) const {
+    if (axis == "Mouse X") return mouseDelta_.x;
+    if (axis == "Mouse Y") return mouseDelta_.y;
+    if (axis == "Mouse ScrollWheel") return scroll_;
+    return 0.0f;
+}
+
+void Input::PressKey(std::string_view key) {
+    KeyState& k = keys_[std::string(key)];
+    if (!k.held) k.down = true;
+    k.held = true;
+}
+
+void Input::ReleaseKey(std::string_view key) {
+    KeyState& k = keys_[std::string(key)];
+    if (k.held) k.up = true;
+    k.held = false;
+}
+
+void Input::PressMouse(int b) {
+    if (!ValidButton(b)) return;
+    if (!mouse_[b].held) mouse_[b].down = true;
+    mouse_[b].held = true;
+}
+
+void Input::ReleaseMouse(int b) {
+    if (!ValidButton(b)) return;
+    if (mouse_[b].held) mouse_[b].up = true;
+    mouse_[b].held = false;
+}
+
+void Input::MoveMouse(glm::vec2 position) {
+    mouseDelta_ += position - mousePosition_;
+    mousePosition_ = position;
+}
+
+void Input::Scroll(float amount) {
+    scroll_ += amount;
+}
+
+void Input::TouchEvent(int fingerId, glm::vec2 position, TouchPhase phase) {
+    auto it = std::find_if(touches_.begin(), touches_.end(),
+                           [&](const Touch& t) { return t.fingerId == fingerId; });
+    if (phase == TouchPhase::Began || it == touches_.end()) {
+        if (it != touches_.end()) touches_.erase(it);  // a finger id reused: a new touch
+        if (phase != TouchPhase::Began && phase != TouchPhase::Moved) return;
+        touches_.push_back(Touch{fingerId, position, glm::vec2(0.0f), TouchPhase::Began});
+        return;
+    }
+    it->deltaPosition += position - it->position;
+    it->position = position;
+    // A touch that began this frame stays "began" even if it also moved.
+    if (it->phase != TouchPhase::Began || phase == TouchPhase::Ended ||
+        phase == TouchPhase::Cancelled)
+        it->phase = phase;
+}
+
+}  // namespace input
