@@ -6,6 +6,9 @@
 
 namespace routine {
 
+// Sums of 1/60 s frames fall a hair short of round times; 0.5 s should take exactly 30 frames.
+constexpr double kTimeSlack = 1e-7;
+
 // One started routine: the top coroutine frame it owns and what it is waiting for.
 struct Root {
     uint64_t id = 0;
@@ -153,7 +156,7 @@ void Scheduler::Resume() {
                 ready = true;
                 break;
             case Promise::Wait::Seconds:
-                ready = gameTime_() >= r->until;
+                ready = gameTime_() >= r->until - kTimeSlack;
                 break;
             case Promise::Wait::Condition:
                 ready = r->condition && r->condition();

@@ -1,0 +1,343 @@
+// SceneTest: lifecycle order, activation, finds, Instantiate remapping and deferred destroy.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/Engine.h"
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+
+// Writes "<label>.<hook>" into a shared journal for every lifecycle hook.
+class Recorder : public scene::Behaviour {
+public:
+    Recorder(std::vector<std::string>* journal, std::string label, bool withFixed = false)
+        : journal_(journal), label_(std::move(label)), withFixed_(withFixed) {}
+    void Awake() override { Note("awake"); }
+    void OnEnable() override { Note("enable"); }
+    void Start() override { Note("start"); }
+    void Update() override { Note("update"); }
+    void FixedUpdate() override {
+        if (withFixed_) Note("fixed");
+    }
+    void OnDisable() override { Note("disable"); }
+    void OnDestroy() override { Note("destroy"); }
+    void OnApplicationQuit() override { Note("quit"); }
+
+private:
+    void Note(const char* hook) { journal_->push_back(label_ + "." + hook); }
+    std::vector<std::string>* journal_;
+    std::string label_;
+    bool withFixed_;
+};
+
+class SceneTest : public ::testing::Test {
+protected:
+    std::vector<std::string> journal;  // outlives the engine, whose teardown still writes to it
+    platform::Engine engine{1};
+    scene::Scene& scene = engine.scene;
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) engine.Frame(kFrame);
+    }
+};
+
+TEST_F(SceneTest, LifecycleRunsInOrderAcrossFrames) {
+    auto& o = scene.Create("a");
+    o.AddBehaviour<Recorder>(&journal, "a", true);
+    EXPECT_THAT(journal, ElementsAre("a.awake", "a.enable"));
+
+    journal.clear();
+    // 1/60 s frames: the first physics step (0.02 s) falls in the second frame.
+    Frames(2);
+    EXPECT_THAT(journal, ElementsAre("a.start", "a.update", "a.fixed", "a.update"));
+
+    journal.clear();
+    o.SetActive(false);
+    Frames(1);
+    scene.Destroy(o);
+    EXPECT_THAT(journal, ElementsAre("a.disable"));
+    Frames(1);
+    EXPECT_THAT(journal, ElementsAre("a.disable", "a.destroy"));
+}
+
+TEST_F(SceneTest, InactiveObjectWakesWhenFirstActivated) {
+    auto& parent = scene.Create("parent");
+    parent.SetActive(false);
+    auto& child = scene.Create("child", &parent);
+    child.AddBehaviour<Recorder>(&journal, "child");
+    Frames(1);
+    EXPECT_THAT(journal, IsEmpty());
+
+    parent.SetActive(true);
+    EXPECT_THAT(journal, ElementsAre("child.awake", "child.enable"));
+    Frames(1);
+    EXPECT_THAT(journal, ElementsAre("child.awake", "child.enable", "child.start", "child.update"));
+
+    // A second activation enables again but never wakes or starts twice.
+    journal.clear();
+    parent.SetActive(false);
+    parent.SetActive(true);
+    Frames(1);
+    EXPECT_THAT(journal, ElementsAre("child.disable", "child.enable", "child.update"));
+}
+
+TEST_F(SceneTest, DisabledBehaviourWakesButDoesNotStartUntilEnabled) {
+    auto& o = scene.Create("o");
+    auto& r = o.AddBehaviour<Recorder>(&journal, "r");
+    r.SetEnabled(false);
+    Frames(2);
+    EXPECT_THAT(journal, ElementsAre("r.awake", "r.enable", "r.disable"));
+
+    journal.clear();
+    r.SetEnabled(true);
+    Frames(1);
+    EXPECT_THAT(journal, ElementsAre("r.enable", "r.start", "r.update"));
+}
+
+TEST_F(SceneTest, UpdatesFollowCreationOrderAndNewcomersWaitForTheirStart) {
+    class Spawner : public scene::Behaviour {
+    public:
+        explicit Spawner(std::vector<std::string>* j) : j_(j) {}
+        void Update() override {
+            j_->push_back("spawner.update");
+            if (!spawned_) {
+                spawned_ = true;
+                object().scene().Create("late").AddBehaviour<Recorder>(j_, "late");
+            }
+        }
+
+    private:
+        std::vector<std::string>* j_;
+        bool spawned_ = false;
+    };
+    scene.Create("first").AddBehaviour<Recorder>(&journal, "first");
+    scene.Create("spawner").AddBehaviour<Spawner>(&journal);
+    scene.Create("last").AddBehaviour<Recorder>(&journal, "last");
+    journal.clear();
+
+    Frames(1);
+    EXPECT_THAT(journal, ElementsAre("first.start", "last.start", "first.update", "spawner.update",
+                                     "late.awake", "late.enable", "last.update"));
+    journal.clear();
+    Frames(1);
+    EXPECT_THAT(journal,
+                ElementsAre("late.start", "first.update", "spawner.update", "last.update",
+                            "late.update"));
+}
+
+TEST_F(SceneTest, QuitReachesEveryLiveBehaviourOnce) {
+    scene.Create("a").AddBehaviour<Recorder>(&journal, "a");
+    journal.clear();
+    engine.Quit();
+    engine.Quit();
+    EXPECT_THAT(journal, ElementsAre("a.quit"));
+}
+
+// --- finds ----------------------------------------------------------------------------------
+
+class Marker : public scene::Behaviour {};
+class OtherMarker : public scene::Behaviour {};
+
+TEST_F(SceneTest, FindSeesOnlyActiveObjectsInCreationOrder) {
+    auto& a = scene.Create("twin");
+    a.tag = "T";
+    a.AddBehaviour<Marker>();
+    auto& hiddenParent = scene.Create("hidden");
+    hiddenParent.SetActive(false);
+    auto& b = scene.Create("twin", &hiddenParent);
+    b.tag = "T";
+    auto& bm = b.AddBehaviour<Marker>();
+    auto& c = scene.Create("twin");
+    c.tag = "T";
+    auto& cm = c.AddBehaviour<Marker>();
+
+    EXPECT_EQ(scene.Find("twin"), &a);
+    EXPECT_EQ(scene.Find("hidden"), nullptr);
+    EXPECT_EQ(scene.Find("nobody"), nullptr);
+    EXPECT_EQ(scene.FindWithTag("T"), &a);
+    EXPECT_THAT(scene.FindObjectsWithTag("T"), ElementsAre(&a, &c));
+    EXPECT_EQ(scene.FindObjectOfType<OtherMarker>(), nullptr);
+    EXPECT_THAT(scene.FindObjectsOfType<Marker>(), ElementsAre(a.GetBehaviour<Marker>(), &cm));
+    EXPECT_THAT(scene.FindObjectsOfType<Marker>(true),
+                ElementsAre(a.GetBehaviour<Marker>(), &bm, &cm));
+
+    // Destroy hides at once, before the end of the frame removes it.
+    scene.Destroy(a);
+    EXPECT_EQ(scene.Find("twin"), &c);
+    EXPECT_THAT(scene.FindObjectsOfType<Marker>(true), ElementsAre(&bm, &cm));
+}
+
+TEST_F(SceneTest, TypeSearchesInChildrenAndParents) {
+    auto& root = scene.Create("root");
+    auto& mid = scene.Create("mid", &root);
+    auto& leaf = scene.Create("leaf", &mid);
+    auto& m1 = mid.AddBehaviour<Marker>();
+    auto& m2 = leaf.AddBehaviour<Marker>();
+    EXPECT_EQ(root.GetBehaviourInChildren<Marker>(), &m1);
+    EXPECT_THAT(root.GetBehavioursInChildren<Marker>(), ElementsAre(&m1, &m2));
+    EXPECT_EQ(leaf.GetBehaviourInParent<Marker>(), &m2);
+    mid.SetActive(false);
+    EXPECT_EQ(root.GetBehaviourInChildren<Marker>(), nullptr);
+    EXPECT_THAT(root.GetBehavioursInChildren<Marker>(true), ElementsAre(&m1, &m2));
+}
+
+// --- Instantiate -------------------------------------------------------------------------------
+
+class Holder : public scene::Behaviour {
+public:
+    scene::SceneObject* target = nullptr;
+    scene::Transform* targetTransform = nullptr;
+    Marker* marker = nullptr;
+    std::vector<scene::SceneObject*> parts;
+    int value = 0;
+    void ReferencesOf(scene::References& refs) override {
+        refs(target);
+        refs(targetTransform);
+        refs(marker);
+        refs(parts);
+    }
+};
+
+TEST_F(SceneTest, InstantiateRemapsReferencesIntoTheCopy) {
+    auto& outside = scene.Create("outside");
+    auto& original = scene.Create("segment");
+    original.transform().localPosition = {1, 2, 3};
+    auto& wall = scene.Create("wall", &original);
+    auto& threat = scene.Create("threat", &original);
+    threat.SetActive(false);
+    auto& mark = threat.AddBehaviour<Marker>();
+    auto& h = original.AddBehaviour<Holder>();
+    h.target = &wall;
+    h.targetTransform = &threat.transform();
+    h.marker = &mark;
+    h.parts = {&wall, &threat, &outside};
+    h.value = 42;
+
+    auto& copy = scene.Instantiate(original);
+    auto* ch = copy.GetBehaviour<Holder>();
+    ASSERT_NE(ch, nullptr);
+    ASSERT_NE(ch, &h);
+    EXPECT_EQ(copy.name, "segment(Clone)");
+    EXPECT_EQ(copy.transform().localPosition, glm::vec3(1, 2, 3));
+    EXPECT_EQ(ch->value, 42);
+    ASSERT_EQ(copy.children().size(), 2u);
+    scene::SceneObject* cWall = copy.children()[0];
+    scene::SceneObject* cThreat = copy.children()[1];
+    EXPECT_EQ(cWall->name, "wall");
+    EXPECT_FALSE(cThreat->activeSelf());
+    EXPECT_EQ(ch->target, cWall);
+    EXPECT_EQ(ch->targetTransform, &cThreat->transform());
+    EXPECT_EQ(ch->marker, cThreat->GetBehaviour<Marker>());
+    EXPECT_THAT(ch->parts, ElementsAre(cWall, cThreat, &outside));
+    // The original is untouched.
+    EXPECT_EQ(h.target, &wall);
+}
+
+TEST_F(SceneTest, InstantiateWakesTheCopyAfterRemapping) {
+    // Awake of the copy already sees remapped references.
+    class Checker : public scene::Behaviour {
+    public:
+        scene::SceneObject* child = nullptr;
+        bool sawOwnChild = false;
+        void ReferencesOf(scene::References& refs) override { refs(child); }
+        void Awake() override { sawOwnChild = child && child->parent() == &object(); }
+    };
+    auto& original = scene.Create("o");
+    auto& kid = scene.Create("kid", &original);
+    original.AddBehaviour<Checker>().child = &kid;
+    auto& copy = scene.Instantiate(original);
+    EXPECT_TRUE(copy.GetBehaviour<Checker>()->sawOwnChild);
+}
+
+// --- Destroy -------------------------------------------------------------------------------
+
+TEST_F(SceneTest, DestroyIsDeferredAndTakesChildrenAlong) {
+    auto& parent = scene.Create("p");
+    auto& child = scene.Create("c", &parent);
+    parent.AddBehaviour<Recorder>(&journal, "p");
+    child.AddBehaviour<Recorder>(&journal, "c");
+    Frames(1);
+    journal.clear();
+
+    scene.Destroy(parent);
+    EXPECT_THAT(journal, IsEmpty());
+    EXPECT_TRUE(child.destroyRequested());
+    Frames(1);
+    // Still updated in the frame of the request; gone at its end, children first.
+    EXPECT_THAT(journal, ElementsAre("p.update", "c.update", "c.disable", "c.destroy", "p.disable",
+                                     "p.destroy"));
+    EXPECT_EQ(scene.objects().size(), 0u);
+}
+
+TEST_F(SceneTest, DestroyStopsRoutinesOfTheObject) {
+    class Looper : public scene::Behaviour {
+    public:
+        int* ticks = nullptr;
+        routine::Routine Loop() {
+            for (;;) {
+                ++*ticks;
+                co_await routine::NextFrame{};
+            }
+        }
+        void Start() override { StartRoutine(Loop()); }
+    };
+    int ticks = 0;
+    auto& o = scene.Create("o");
+    o.AddBehaviour<Looper>().ticks = &ticks;
+    Frames(3);
+    EXPECT_EQ(ticks, 3);
+    scene.Destroy(o);
+    Frames(3);
+    EXPECT_EQ(ticks, 4);  // the destroy frame still resumes it once, before phase 7
+    EXPECT_EQ(engine.routines.runningCount(), 0);
+}
+
+TEST_F(SceneTest, DestroyFromOnDestroyCascadesInTheSameFrame) {
+    class Chain : public scene::Behaviour {
+    public:
+        scene::SceneObject* next = nullptr;
+        void OnDestroy() override {
+            if (next) object().scene().Destroy(*next);
+        }
+    };
+    auto& a = scene.Create("a");
+    auto& b = scene.Create("b");
+    a.AddBehaviour<Chain>().next = &b;
+    b.AddBehaviour<Recorder>(&journal, "b");
+    journal.clear();
+    scene.Destroy(a);
+    Frames(1);
+    EXPECT_EQ(scene.objects().size(), 0u);
+    EXPECT_EQ(journal.back(), "b.destroy");
+}
+
+TEST_F(SceneTest, DestroyingABehaviourLeavesTheObject) {
+    auto& o = scene.Create("o");
+    auto& r = o.AddBehaviour<Recorder>(&journal, "r");
+    o.AddBehaviour<Marker>();
+    Frames(1);
+    journal.clear();
+    scene.Destroy(r);
+    Frames(1);
+    EXPECT_THAT(journal, ElementsAre("r.update", "r.disable", "r.destroy"));
+    EXPECT_EQ(o.GetBehaviour<Recorder>(), nullptr);
+    EXPECT_NE(o.GetBehaviour<Marker>(), nullptr);
+    EXPECT_EQ(o.behaviours().size(), 1u);
+}
+
+TEST_F(SceneTest, LayersAreClampedToTheValidRange) {
+    auto& o = scene.Create("o");
+    for (auto [in, out] : std::vector<std::pair<int, int>>{{0, 0}, {31, 31}, {-1, 0}, {32, 31}}) {
+        o.SetLayer(in);
+        EXPECT_EQ(o.layer(), out) << in;
+    }
+}
+
+}  // namespace
