@@ -90,8 +90,10 @@ TEST(Random, IntegerRangeIsUniform) {
     clocks::Random r(11);
     int counts[8] = {};
     const int n = 80000;
-    for (int i = 0; i < n; ++i) ++counts[r.Range(0, 8)];
-    for (int c : counts) EXPECT_NEAR(c, n / 8, n / 8 * 0.05);
+    for (int i = 0; i < n; ++i)
+        ++counts[r.Range(0, 8)];
+    for (int c : counts)
+        EXPECT_NEAR(c, n / 8, n / 8 * 0.05);
 }
 
 }  // namespace

@@ -14,13 +14,14 @@ namespace {
 constexpr double kFrame = 1.0 / 60.0;
 
 class RoutineTest : public ::testing::Test {
-protected:
+  protected:
     std::vector<std::string> steps;
     platform::Engine engine{1};
     scene::Behaviour& owner = engine.scene.Create("owner").AddBehaviour<scene::Behaviour>();
 
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(kFrame);
+        for (int i = 0; i < n; ++i)
+            engine.Frame(kFrame);
     }
 
     routine::Routine Steps(std::string name, int count) {
@@ -77,8 +78,7 @@ TEST_F(RoutineTest, AwaitedRoutineRunsToItsEndBeforeTheCallerGoesOn) {
     owner.StartRoutine(outer());
     EXPECT_THAT(steps, ElementsAre("outer.before", "inner0"));
     Frames(2);
-    EXPECT_THAT(steps,
-                ElementsAre("outer.before", "inner0", "inner1", "inner.end", "outer.after"));
+    EXPECT_THAT(steps, ElementsAre("outer.before", "inner0", "inner1", "inner.end", "outer.after"));
 }
 
 TEST_F(RoutineTest, AwaitingAStartedRoutineWaitsForItsEnd) {

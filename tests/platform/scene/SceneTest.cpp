@@ -16,7 +16,7 @@ constexpr double kFrame = 1.0 / 60.0;
 
 // Writes "<label>.<hook>" into a shared journal for every lifecycle hook.
 class Recorder : public scene::Behaviour {
-public:
+  public:
     Recorder(std::vector<std::string>* journal, std::string label, bool withFixed = false)
         : journal_(journal), label_(std::move(label)), withFixed_(withFixed) {}
     void Awake() override { Note("awake"); }
@@ -30,7 +30,7 @@ public:
     void OnDestroy() override { Note("destroy"); }
     void OnApplicationQuit() override { Note("quit"); }
 
-private:
+  private:
     void Note(const char* hook) { journal_->push_back(label_ + "." + hook); }
     std::vector<std::string>* journal_;
     std::string label_;
@@ -38,13 +38,14 @@ private:
 };
 
 class SceneTest : public ::testing::Test {
-protected:
+  protected:
     std::vector<std::string> journal;  // outlives the engine, whose teardown still writes to it
     platform::Engine engine{1};
     scene::Scene& scene = engine.scene;
 
     void Frames(int n) {
-        for (int i = 0; i < n; ++i) engine.Frame(kFrame);
+        for (int i = 0; i < n; ++i)
+            engine.Frame(kFrame);
     }
 };
 
@@ -103,7 +104,7 @@ TEST_F(SceneTest, DisabledBehaviourWakesButDoesNotStartUntilEnabled) {
 
 TEST_F(SceneTest, UpdatesFollowCreationOrderAndNewcomersWaitForTheirStart) {
     class Spawner : public scene::Behaviour {
-    public:
+      public:
         explicit Spawner(std::vector<std::string>* j) : j_(j) {}
         void Update() override {
             j_->push_back("spawner.update");
@@ -113,7 +114,7 @@ TEST_F(SceneTest, UpdatesFollowCreationOrderAndNewcomersWaitForTheirStart) {
             }
         }
 
-    private:
+      private:
         std::vector<std::string>* j_;
         bool spawned_ = false;
     };
@@ -127,9 +128,8 @@ TEST_F(SceneTest, UpdatesFollowCreationOrderAndNewcomersWaitForTheirStart) {
                                      "late.awake", "late.enable", "last.update"));
     journal.clear();
     Frames(1);
-    EXPECT_THAT(journal,
-                ElementsAre("late.start", "first.update", "spawner.update", "last.update",
-                            "late.update"));
+    EXPECT_THAT(journal, ElementsAre("late.start", "first.update", "spawner.update", "last.update",
+                                     "late.update"));
 }
 
 TEST_F(SceneTest, QuitReachesEveryLiveBehaviourOnce) {
@@ -191,7 +191,7 @@ TEST_F(SceneTest, TypeSearchesInChildrenAndParents) {
 // --- Instantiate -------------------------------------------------------------------------------
 
 class Holder : public scene::Behaviour {
-public:
+  public:
     scene::SceneObject* target = nullptr;
     scene::Transform* targetTransform = nullptr;
     Marker* marker = nullptr;
@@ -243,7 +243,7 @@ TEST_F(SceneTest, InstantiateRemapsReferencesIntoTheCopy) {
 TEST_F(SceneTest, InstantiateWakesTheCopyAfterRemapping) {
     // Awake of the copy already sees remapped references.
     class Checker : public scene::Behaviour {
-    public:
+      public:
         scene::SceneObject* child = nullptr;
         bool sawOwnChild = false;
         void ReferencesOf(scene::References& refs) override { refs(child); }
@@ -278,7 +278,7 @@ TEST_F(SceneTest, DestroyIsDeferredAndTakesChildrenAlong) {
 
 TEST_F(SceneTest, DestroyStopsRoutinesOfTheObject) {
     class Looper : public scene::Behaviour {
-    public:
+      public:
         int* ticks = nullptr;
         routine::Routine Loop() {
             for (;;) {
@@ -301,7 +301,7 @@ TEST_F(SceneTest, DestroyStopsRoutinesOfTheObject) {
 
 TEST_F(SceneTest, DestroyFromOnDestroyCascadesInTheSameFrame) {
     class Chain : public scene::Behaviour {
-    public:
+      public:
         scene::SceneObject* next = nullptr;
         void OnDestroy() override {
             if (next) object().scene().Destroy(*next);

@@ -18,11 +18,12 @@ TEST(Euler, AnglesRoundTripAndReadBackInZeroTo360) {
         glm::vec3 in, out;
     };
     const Case cases[] = {
-        {{0, 0, 0}, {0, 0, 0}},       {{0, 0, 45}, {0, 0, 45}},     {{0, 0, -45}, {0, 0, 315}},
-        {{30, 60, 90}, {30, 60, 90}}, {{0, 370, 0}, {0, 10, 0}},    {{-20, 0, 0}, {340, 0, 0}},
+        {{0, 0, 0}, {0, 0, 0}},           {{0, 0, 45}, {0, 0, 45}},  {{0, 0, -45}, {0, 0, 315}},
+        {{30, 60, 90}, {30, 60, 90}},     {{0, 370, 0}, {0, 10, 0}}, {{-20, 0, 0}, {340, 0, 0}},
         {{10, 200, 300}, {10, 200, 300}},
     };
-    for (const auto& c : cases) ExpectNear(scene::EulerAngles(scene::Euler(c.in)), c.out, 2e-3f);
+    for (const auto& c : cases)
+        ExpectNear(scene::EulerAngles(scene::Euler(c.in)), c.out, 2e-3f);
 }
 
 TEST(Euler, RollPitchYawOrder) {
@@ -41,7 +42,7 @@ TEST(Nlerp, TakesTheShortArc) {
 }
 
 class TransformTest : public ::testing::Test {
-protected:
+  protected:
     scene::Scene scene;
     scene::SceneObject& parent = scene.Create("parent");
     scene::SceneObject& child = scene.Create("child", &parent);
