@@ -18,8 +18,9 @@ struct State {
 };
 
 State& state() {
-    static State s;
-    return s;
+    // Never destroyed: a static object's destructor may still log while the program exits.
+    static State* s = new State;
+    return *s;
 }
 
 const char* Name(Level level) {
@@ -49,6 +50,15 @@ std::string Timestamp() {
     return buf;
 }
 
+// One line, appended byte for byte: "%.*s" would stop at a NUL inside the message (keys and
+// paths come from outside) and is undefined for the null data() of an empty view. One fwrite per
+// line also keeps unbuffered stderr from splitting it among other writers.
+void WriteLine(std::FILE* f, std::string line, std::string_view message) {
+    line.append(message);
+    line.push_back('\n');
+    std::fwrite(line.data(), 1, line.size(), f);
+}
+
 }  // namespace
 
 void Write(Level level, std::string_view message) {
@@ -56,11 +66,9 @@ void Write(Level level, std::string_view message) {
     const std::string stamp = Timestamp();
     std::lock_guard lock(s.mutex);
     if (level >= s.consoleLevel)
-        std::fprintf(stderr, "octaroll: %s: %.*s\n", Name(level), static_cast<int>(message.size()),
-                     message.data());
+        WriteLine(stderr, std::string("octaroll: ") + Name(level) + ": ", message);
     if (s.file) {
-        std::fprintf(s.file, "%s %s %.*s\n", stamp.c_str(), Name(level),
-                     static_cast<int>(message.size()), message.data());
+        WriteLine(s.file, stamp + " " + Name(level) + " ", message);
         std::fflush(s.file);
     }
     if (s.capture) s.capture(level, message);
