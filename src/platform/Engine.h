@@ -45,6 +45,8 @@ class Engine {
     tween::Manager tweens;
     physics::World physics;
     sound::Mixer sound;
+    // In memory until the host opens the data folder's store.
+    std::unique_ptr<store::SettingsStore> settings = std::make_unique<store::SettingsStore>();
     scene::Scene scene;
 
   private:

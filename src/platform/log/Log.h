@@ -28,7 +28,8 @@ void CloseFile();
 // Lines below this level are not written to stderr (the file gets everything). Default: Info.
 void SetConsoleLevel(Level level);
 
-// While a capture is installed, every line is also handed to it (tests).
+// While a capture is installed, every line is also handed to it (tests). The sink runs under
+// the log's lock: it must not log or change the capture itself.
 using Sink = std::function<void(Level, std::string_view)>;
 void SetCapture(Sink sink);
 
