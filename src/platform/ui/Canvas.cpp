@@ -125,12 +125,14 @@ void Canvas::Walk(glm::vec2 screenPixels, const std::function<void(const Element
 
 void Canvas::WalkFrom(scene::SceneObject& o, const Frame& frame, float alpha, bool interactable,
                       bool blocks, const std::function<void(const Element&)>& visit) const {
-    for (const Group* g : o.GetBehaviours<Group>()) {
-        if (!g->enabled()) continue;
-        alpha *= Group::Clamped(g->alpha);
-        interactable = interactable && g->interactable;
-        blocks = blocks && g->blocksRaycasts;
-    }
+    // The object is active, so its live behaviours are its enabled ones.
+    o.ForEachLiveBehaviour([&](scene::Behaviour& b) {
+        if (const auto* g = dynamic_cast<const Group*>(&b)) {
+            alpha *= Group::Clamped(g->alpha);
+            interactable = interactable && g->interactable;
+            blocks = blocks && g->blocksRaycasts;
+        }
+    });
     visit(Element{o, frame.Screen(), glm::abs(frame.scale), alpha, interactable, blocks});
     const auto& children = o.children();
     for (size_t i = 0; i < children.size(); ++i) {

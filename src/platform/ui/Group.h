@@ -19,7 +19,7 @@ class Group : public scene::Behaviour {
     float alpha = 1.0f;  // 0..1
     bool interactable = true;
     bool blocksRaycasts = true;
-    // Alpha of this group times every group above it.
+    // Alpha of this group times every enabled group above it (its own only while enabled).
     float EffectiveAlpha() const;
 
     // The combined values of every enabled group on object and above it (1 and true with none).
