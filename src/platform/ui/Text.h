@@ -1,7 +1,7 @@
 // Text: a UI label: a string drawn in the default font, coloured by Graphic::color.
 //
 // fontSize is in reference units, so the canvas scales it with everything else. The renderer
-// lays the string out inside the element's rectangle at the given alignment; it does not wrap.
+// lays the string out inside the element's rectangle at the given alignment.
 #pragma once
 
 #include <string>
