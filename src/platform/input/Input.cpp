@@ -101,12 +101,20 @@ void Input::TouchEvent(int fingerId, glm::vec2 position, TouchPhase phase) {
         touches_.push_back(Touch{fingerId, position, glm::vec2(0.0f), TouchPhase::Began});
         return;
     }
+    // An ended or cancelled touch leaves at the end of this frame whatever else is reported for
+    // it; late motion must not keep it down for ever.
+    if (it->phase == TouchPhase::Ended || it->phase == TouchPhase::Cancelled) return;
     it->deltaPosition += position - it->position;
     it->position = position;
-    // A touch that began this frame stays "began" even if it also moved.
-    if (it->phase != TouchPhase::Began || phase == TouchPhase::Ended ||
-        phase == TouchPhase::Cancelled)
+    if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
         it->phase = phase;
+        return;
+    }
+    // A touch that began this frame stays "began" even if it also moved, and one that moved
+    // stays "moved" even if it is later reported still.
+    if (it->phase == TouchPhase::Began) return;
+    if (phase == TouchPhase::Stationary && it->phase == TouchPhase::Moved) return;
+    it->phase = phase;
 }
 
 }  // namespace input

@@ -1,0 +1,90 @@
+// Canvas: a root of UI: the scale from reference units to pixels, and where each element lands.
+//
+// A canvas covers the whole screen. Its elements are the objects under it; each is laid out by
+// its Rect (see Rect.h) inside its parent's rectangle, the canvas's own rectangle being the
+// screen in reference units. The scale factor blends the width and height ratios of the screen
+// to the reference resolution on a log scale: match 0 follows the width, 1 the height, 0.5 the
+// geometric mean, so a 540x960 design reads in portrait and in a 1280x720 landscape window.
+// Screen rectangles are in pixels, origin bottom-left, y up, like input::Input's pointer.
+//
+// Draw order (the renderer draws it, the event system hit-tests it backwards): canvases by
+// sortOrder, ties in creation order; inside a canvas depth first, an object before its
+// children, later siblings over earlier ones. A canvas under another canvas is drawn on its own,
+// in its own place of that order, and is not part of the outer one's walk.
+// The screen size is the engine's input::Input screenWidth/screenHeight (set by the host); in a
+// scene without an engine it is the input's default, 540x960.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "platform/scene/Behaviour.h"
+#include "platform/ui/Box.h"
+
+namespace scene {
+class Scene;
+class SceneObject;
+}  // namespace scene
+
+namespace ui {
+
+class Canvas : public scene::Behaviour {
+  public:
+    glm::vec2 referenceResolution{540.0f, 960.0f};
+    float match = 0.5f;  // 0 = width .. 1 = height
+    int sortOrder = 0;
+
+    // One element met by Walk.
+    struct Element {
+        scene::SceneObject& object;
+        Box screen;           // pixels
+        glm::vec2 scale;      // pixels per reference unit here, local scales included
+        float alpha;          // Group::AlphaAt(object)
+        bool interactable;    // Group::InteractableAt(object)
+        bool blocksRaycasts;  // Group::BlocksRaycastsAt(object)
+    };
+
+    float ScaleFactor() const;
+    float ScaleFactor(glm::vec2 screenPixels) const;
+    // The canvas's own rectangle in reference units: (0, 0) to the screen size / scale factor.
+    Box ReferenceBox(glm::vec2 screenPixels) const;
+
+    // Where element (this canvas's object or one under it) is on the screen, in pixels. An element
+    // of a canvas nested under this one is placed by that canvas. An object that is not under this
+    // canvas is an error: it is logged and an empty box at the origin comes back.
+    Box ScreenRect(const scene::SceneObject& element) const;
+    Box ScreenRect(const scene::SceneObject& element, glm::vec2 screenPixels) const;
+
+    // Visits this canvas's object and every element under it that is active and not being
+    // destroyed, in draw order. visit must not add, remove, re-parent or switch objects.
+    void Walk(glm::vec2 screenPixels, const std::function<void(const Element&)>& visit) const;
+
+    // Enabled, on an active object, and every canvas above it enabled too.
+    bool drawn() const;
+
+    // Every drawn canvas of scene, bottom first.
+    static std::vector<Canvas*> InDrawOrder(const scene::Scene& scene);
+    // The canvas element belongs to: the nearest at or above it, drawn or not; null if none.
+    static Canvas* Of(const scene::SceneObject& element);
+    static glm::vec2 ScreenSize(const scene::Scene& scene);
+
+  private:
+    // Maps an object's layout space to pixels: p * scale + offset.
+    struct Frame {
+        Box rect;  // the object's rectangle in its parent's layout space
+        glm::vec2 scale;
+        glm::vec2 offset;
+        Box Screen() const;
+    };
+    Frame Root(glm::vec2 screenPixels) const;
+    static Frame Child(const Frame& parent, const scene::SceneObject& child);
+    void WalkFrom(scene::SceneObject& object, const Frame& frame, float alpha, bool interactable,
+                  bool blocks, const std::function<void(const Element&)>& visit) const;
+    void WarnOnce() const;
+
+    mutable bool warned_ = false;
+};
+
+}  // namespace ui

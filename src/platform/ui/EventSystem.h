@@ -1,0 +1,68 @@
+// EventSystem: turns pointer presses and releases into button clicks.
+//
+// The engine owns one and calls Dispatch once a frame in phase 1, right after the frame's input
+// source has pumped its events. Pointers are the primary mouse button and each touch, each on its
+// own: a press (mouse button down, a touch began) goes to what lies topmost under the pointer; a
+// click is delivered when that pointer is released (mouse button up, the touch ended) over the
+// same button, which must still be pressable then. A cancelled touch clicks nothing. Presses are
+// handled before releases, except when the mouse button was released and pressed again within
+// the frame. A touch that began and ended within one frame is a press and a release at its last
+// position.
+//
+// What a press reaches: walking the drawn canvases from the top (see Canvas.h), the first
+// element whose groups all block input and that is a raycast target (an enabled Graphic with
+// raycastTarget, or an enabled Button) and holds the point stops the pointer. The press goes to
+// the nearest enabled Button at or above that element in its canvas when the button is
+// pressable (Button::IsPressable); otherwise it goes nowhere: a group that blocks input but is
+// not interactable swallows presses, and a group that does not block lets them through.
+//
+// Listeners run inside Dispatch and may change the UI freely: each pointer is resolved afresh
+// from the scene as it is then, and a pressed button is remembered by its serial, never by a
+// pointer, so destroying it between press and release is safe.
+#pragma once
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+namespace input {
+class Input;
+}
+namespace scene {
+class Scene;
+class SceneObject;
+}  // namespace scene
+
+namespace ui {
+
+class Button;
+
+class EventSystem {
+  public:
+    void Dispatch(input::Input& input, scene::Scene& scene);
+
+    // The button a press at screenPoint (pixels, origin bottom-left) would reach now, or null.
+    // The screen size is the one Canvas::ScreenSize reports for scene.
+    Button* ButtonAt(glm::vec2 screenPoint, scene::Scene& scene) const;
+    Button* ButtonAt(glm::vec2 screenPoint, glm::vec2 screenPixels, scene::Scene& scene) const;
+
+    // The centre of object's screen rectangle, for scripted clicks (press and release there).
+    // False, leaving out as it was, when the object is not active in the hierarchy, belongs to
+    // no drawn canvas, or its centre lies off the screen.
+    bool ScreenCenterOf(const scene::SceneObject& object, scene::Scene& scene,
+                        glm::vec2& out) const;
+
+  private:
+    // The serial of the button a pointer went down on; 0: it went down on nothing.
+    using Pressed = uint64_t;
+
+    Pressed Press(glm::vec2 point, glm::vec2 screen, scene::Scene& scene) const;
+    void Release(Pressed pressed, glm::vec2 point, glm::vec2 screen, scene::Scene& scene) const;
+
+    Pressed mouse_ = 0;
+    std::vector<std::pair<int, Pressed>> touches_;  // finger id, what it went down on
+};
+
+}  // namespace ui
