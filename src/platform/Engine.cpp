@@ -21,6 +21,7 @@ void Engine::Frame(double realSeconds) {
     // 1. Input is sampled, and pointer presses reach the UI's buttons.
     input.BeginFrame();
     if (inputSource) inputSource->Pump(input, clock.unscaledTime());
+    ui.Dispatch(input, scene);
     // 2. Physics steps: hooks, kinematic moves, overlaps and trigger events.
     PhysicsSteps();
     // 3. Start hooks of behaviours not yet started.

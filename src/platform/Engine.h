@@ -19,7 +19,7 @@
 #include "platform/sound/Mixer.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/tween/Tween.h"
-#include "platform/ui/Group.h"
+#include "platform/ui/EventSystem.h"
 
 namespace platform {
 
@@ -47,6 +47,7 @@ class Engine {
     sound::Mixer sound;
     // In memory until the host opens the data folder's store.
     std::unique_ptr<store::SettingsStore> settings = std::make_unique<store::SettingsStore>();
+    ui::EventSystem ui;
     scene::Scene scene;
 
   private:
