@@ -1,0 +1,172 @@
+// Options: CLI11 declares the options and writes --help; the numbers are converted here so that
+// each mistake gets one plain line.
+#include "app/Options.h"
+
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+
+namespace app {
+
+namespace {
+
+std::string Quoted(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+// Parses all of text as a double; false if anything is left over or it is not finite.
+bool ParseDouble(std::string_view text, double& value) {
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && std::isfinite(value);
+}
+
+// A whole number >= 0 in digits. Returns the problem, or an empty string.
+template <class T>
+std::string ParseWhole(std::string_view name, std::string_view text, std::optional<T>& target) {
+    const std::string what = std::string(name) + ": " + Quoted(text);
+    T value{};
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec == std::errc() && ptr == end) {
+        if constexpr (std::is_signed_v<T>)
+            if (value < 0) return what + " must not be negative";
+        target = value;
+        return {};
+    }
+    if (ec == std::errc::result_out_of_range && ptr == end) {
+        if (text.starts_with('-')) return what + " must not be negative";
+        return what + " is too large";
+    }
+    double asDouble = 0.0;
+    if (!ParseDouble(text, asDouble)) return what + " is not a number";
+    if (asDouble < 0.0) return what + " must not be negative";
+    return what + " is not a whole number";
+}
+
+std::string ParseSeconds(std::string_view name, std::string_view text,
+                         std::optional<double>& target) {
+    const std::string what = std::string(name) + ": " + Quoted(text);
+    double value = 0.0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec == std::errc::result_out_of_range && ptr == end && !text.starts_with('-'))
+        return what + " is too large";
+    if (!ParseDouble(text, value)) return what + " is not a number";
+    if (value < 0.0) return what + " must not be negative";
+    target = value;
+    return {};
+}
+
+// Turns CLI11's complaint into our one line. CLI11 names the option at the start of its
+// message ("--frames: 1 required TEXT missing", "headless was given a disallowed flag override").
+std::string Describe(const CLI::ParseError& e, const CLI::App& app, int argc,
+                     const char* const* argv) {
+    const std::string message = e.what();
+    for (const CLI::Option* option : app.get_options()) {
+        const std::string name = option->get_name();  // "--frames"
+        const std::string bare = name.substr(name.find_first_not_of('-'));
+        if (!message.starts_with(name + ":") && !message.starts_with(bare + " ")) continue;
+        if (option->get_items_expected_max() == 0) return name + " takes no value";
+        int given = 0;
+        for (int i = 1; i < argc; ++i) {
+            const std::string_view arg = argv[i];
+            if (arg == name || arg.starts_with(name + "=")) ++given;
+        }
+        if (given > 1) return name + " is given more than once";
+        return name + " needs a value";
+    }
+    return message;
+}
+
+}  // namespace
+
+std::variant<Options, ParseExit> ParseOptions(int argc, const char* const* argv) {
+    Options options;
+    CLI::App app{"Octaroll: an endless runner in an octagonal tunnel.", "octaroll"};
+    app.allow_extras(true);
+    app.footer(
+        "Exit codes: 0 done, 1 failure while running, 2 bad command line or input file.\n"
+        "Without --frames or --seconds a headless run stops when its script quits, or else "
+        "after 10 s.");
+
+    // Values are taken as text and converted afterwards, each with its own message.
+    std::vector<std::function<std::string()>> conversions;
+    const auto addValue = [&](const std::string& name, const std::string& typeName,
+                              const std::string& help, auto convert) {
+        auto text = std::make_shared<std::string>();
+        CLI::Option* option = app.add_option(name, *text, help)->type_name(typeName);
+        conversions.push_back([option, text, name, convert] {
+            return option->count() ? convert(name, *text) : std::string();
+        });
+    };
+    const auto addFlag = [&](const std::string& name, bool& target, const std::string& help) {
+        app.add_flag(name, target, help)->disable_flag_override();
+    };
+    const auto path = [](std::optional<std::filesystem::path>& target) {
+        return [&target](const std::string& name, const std::string& text) -> std::string {
+            if (text.empty()) return name + " needs a path";
+            target = text;
+            return {};
+        };
+    };
+
+    bool version = false;
+    addFlag("--headless", options.headless, "Run without a window");
+    addValue("--frames", "N", "Stop after N frames",
+             [&](const std::string& name, const std::string& text) {
+                 return ParseWhole(name, text, options.frames);
+             });
+    addValue("--seconds", "S", "Stop after S unscaled seconds of play",
+             [&](const std::string& name, const std::string& text) {
+                 return ParseSeconds(name, text, options.seconds);
+             });
+    addValue("--seed", "N", "Seed of the random source (default: from the clock, reported)",
+             [&](const std::string& name, const std::string& text) {
+                 return ParseWhole(name, text, options.seed);
+             });
+    addValue("--data-dir", "DIR",
+             "Data folder (default: $XDG_DATA_HOME/octaroll or ~/.local/share/octaroll)",
+             path(options.dataDir));
+    addFlag("--fresh", options.fresh, "Use a new empty temporary data folder");
+    addValue("--script", "FILE", "Input script: lines of \"at T press|release|click|touch|quit\"",
+             path(options.script));
+    addFlag("--stats", options.stats, "Print the run's figures as one JSON line at exit");
+    addFlag("--version", version, "Print the version and exit");
+
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        std::string help = app.help();
+        if (!help.ends_with('\n')) help += '\n';
+        return ParseExit{0, help, {}};
+    } catch (const CLI::ParseError& e) {
+        return ParseExit{
+            UsageExitCode, {}, "octaroll: " + Describe(e, app, argc, argv) + " (see --help)"};
+    }
+
+    if (const std::vector<std::string> extras = app.remaining(); !extras.empty()) {
+        const std::string& first = extras.front();
+        if (first.size() > 1 && first.starts_with('-') && first != "--")
+            return ParseExit{
+                UsageExitCode,
+                {},
+                "octaroll: unknown option " + first.substr(0, first.find('=')) + " (see --help)"};
+        return ParseExit{
+            UsageExitCode, {}, "octaroll: unexpected argument " + Quoted(first) + " (see --help)"};
+    }
+    for (const auto& convert : conversions)
+        if (std::string problem = convert(); !problem.empty())
+            return ParseExit{UsageExitCode, {}, "octaroll: " + problem};
+
+    if (version) return ParseExit{0, std::string("octaroll ") + OCTAROLL_VERSION + "\n", {}};
+    return options;
+}
+
+}  // namespace app

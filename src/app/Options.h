@@ -1,0 +1,42 @@
+// Options: the command line, parsed once by main() into one struct.
+//
+// ParseOptions never prints and never exits: it returns either the options to run with or a
+// ParseExit saying what to print and which code to end with (--help and --version: their text
+// on stdout and 0; a bad command line: exactly one line for stderr, "octaroll: <problem>", and
+// UsageExitCode). A new option is one field here and one Add... line in ParseOptions.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <variant>
+
+namespace app {
+
+// Bad command line or bad input file: nothing ran.
+constexpr int UsageExitCode = 2;
+// Something failed while setting up or running.
+constexpr int FailureExitCode = 1;
+
+struct Options {
+    bool headless = false;
+    // Limits of the run; with both, whichever comes first stops it.
+    std::optional<int64_t> frames;
+    std::optional<double> seconds;  // unscaled seconds of play
+    std::optional<uint64_t> seed;   // absent: taken from the clock, and reported
+    std::optional<std::filesystem::path> dataDir;
+    bool fresh = false;  // a new empty temporary data folder, overriding dataDir
+    std::optional<std::filesystem::path> script;
+    bool stats = false;
+};
+
+struct ParseExit {
+    int code = 0;
+    std::string out;    // for stdout, newline included
+    std::string error;  // one line for stderr, without its newline; empty when code is 0
+};
+
+std::variant<Options, ParseExit> ParseOptions(int argc, const char* const* argv);
+
+}  // namespace app

@@ -1,0 +1,84 @@
+// Program: wires options, data folder, log, script, seed and host into one run.
+#include "app/Program.h"
+
+#include <chrono>
+#include <cstdio>
+#include <optional>
+#include <system_error>
+
+#include "app/DataFolder.h"
+#include "app/JsonWriter.h"
+#include "app/Script.h"
+#include "platform/log/Log.h"
+
+namespace app {
+
+uint64_t SeedFromClock() {
+    // splitmix64 of the nanosecond clock, so that runs a moment apart get unrelated seeds.
+    uint64_t z =
+        static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) +
+        0x9e3779b97f4a7c15ull;
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+}
+
+int RunHeadless(const Options& options, const HeadlessHost::SceneBuilder& buildScene) {
+    std::optional<Script> script;
+    if (options.script) {
+        Result<Script> loaded = Script::Load(*options.script);
+        if (!loaded) {
+            std::fprintf(stderr, "octaroll: %s\n", loaded.error().c_str());
+            return UsageExitCode;
+        }
+        script = std::move(*loaded);
+    }
+
+    const Result<std::filesystem::path> folder = DataFolder(options);
+    if (!folder) {
+        logging::Error(folder.error());
+        return FailureExitCode;
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(*folder, ec);
+    if (ec)
+        logging::Warning("cannot create the data folder " + folder->string() + " (" + ec.message() +
+                         "); nothing will be kept");
+    else
+        logging::OpenFile(*folder);
+    logging::Info((options.fresh ? "fresh data folder " : "data folder ") + folder->string());
+    // SettingsStore: the store is opened here, from *folder, once it lands, and handed to the
+    // engine before content builds the scene.
+
+    const uint64_t seed = options.seed ? *options.seed : SeedFromClock();
+    if (!options.seed)
+        logging::Info("seed " + std::to_string(seed) + " (from the clock; --seed " +
+                      std::to_string(seed) + " repeats this run)");
+
+    HeadlessHost host(seed);
+    host.BuildScene(buildScene);
+
+    HeadlessHost::Limits limits{options.frames, options.seconds};
+    const bool scriptQuits = script && script->hasQuit();
+    if (!limits.frames && !limits.seconds && !scriptQuits) {
+        limits.seconds = DefaultRunSeconds;
+        logging::Info("no --frames or --seconds: stopping after " +
+                      JsonWriter::FormatNumber(DefaultRunSeconds) + " s");
+    }
+    if (script) {
+        // Clicks find their target through the UI; the locator is wired to it once it lands
+        // (an empty locator makes every click report its object as not found).
+        host.UseScript(std::move(*script), ScriptSource::Locator());
+    }
+
+    host.Run(limits);
+
+    if (options.stats) {
+        std::printf("%s\n", host.CollectStats().ToJson().c_str());
+        std::fflush(stdout);
+    }
+    logging::CloseFile();
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,118 @@
+// OptionsTest: the command line, good and bad, as main() sees it.
+#include "app/Options.h"
+
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+std::variant<app::Options, app::ParseExit> Parse(std::initializer_list<const char*> args) {
+    std::vector<const char*> argv{"octaroll"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return app::ParseOptions(static_cast<int>(argv.size()), argv.data());
+}
+
+TEST(Options, NothingGivenIsAllDefaults) {
+    const auto parsed = Parse({});
+    ASSERT_TRUE(std::holds_alternative<app::Options>(parsed));
+    const auto& o = std::get<app::Options>(parsed);
+    EXPECT_FALSE(o.headless);
+    EXPECT_FALSE(o.frames || o.seconds || o.seed || o.dataDir || o.script);
+    EXPECT_FALSE(o.fresh || o.stats);
+}
+
+TEST(Options, EveryOptionTogether) {
+    const auto parsed =
+        Parse({"--headless", "--frames", "120", "--seconds=2.5", "--seed", "18446744073709551615",
+               "--data-dir", "/tmp/d", "--fresh", "--script", "run.txt", "--stats"});
+    ASSERT_TRUE(std::holds_alternative<app::Options>(parsed))
+        << std::get<app::ParseExit>(parsed).error;
+    const auto& o = std::get<app::Options>(parsed);
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.frames, 120);
+    EXPECT_EQ(o.seconds, 2.5);
+    EXPECT_EQ(o.seed, 18446744073709551615ull);
+    EXPECT_EQ(o.dataDir, std::filesystem::path("/tmp/d"));
+    EXPECT_TRUE(o.fresh);
+    EXPECT_EQ(o.script, std::filesystem::path("run.txt"));
+    EXPECT_TRUE(o.stats);
+}
+
+TEST(Options, ZeroLimitsAndSeedAreValues) {
+    const auto parsed = Parse({"--frames", "0", "--seconds", "0", "--seed", "0"});
+    ASSERT_TRUE(std::holds_alternative<app::Options>(parsed));
+    const auto& o = std::get<app::Options>(parsed);
+    EXPECT_EQ(o.frames, 0);
+    EXPECT_EQ(o.seconds, 0.0);
+    EXPECT_EQ(o.seed, 0u);
+}
+
+struct BadCase {
+    std::vector<const char*> args;
+    std::string message;
+};
+
+class OptionsRejects : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(OptionsRejects, WithOneLineAndExitCodeTwo) {
+    std::vector<const char*> argv{"octaroll"};
+    argv.insert(argv.end(), GetParam().args.begin(), GetParam().args.end());
+    const auto parsed = app::ParseOptions(static_cast<int>(argv.size()), argv.data());
+    ASSERT_TRUE(std::holds_alternative<app::ParseExit>(parsed));
+    const auto& exit = std::get<app::ParseExit>(parsed);
+    EXPECT_EQ(exit.code, 2);
+    EXPECT_EQ(exit.error, GetParam().message);
+    EXPECT_EQ(exit.error.find('\n'), std::string::npos);
+    EXPECT_TRUE(exit.out.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OptionsRejects,
+    ::testing::Values(
+        BadCase{{"--frobnicate"}, "octaroll: unknown option --frobnicate (see --help)"},
+        BadCase{{"--headless", "--frob=3"}, "octaroll: unknown option --frob (see --help)"},
+        BadCase{{"-x"}, "octaroll: unknown option -x (see --help)"},
+        BadCase{{"stray"}, "octaroll: unexpected argument \"stray\" (see --help)"},
+        BadCase{{"--frames", "abc"}, "octaroll: --frames: \"abc\" is not a number"},
+        BadCase{{"--frames", ""}, "octaroll: --frames: \"\" is not a number"},
+        BadCase{{"--frames", "-3"}, "octaroll: --frames: \"-3\" must not be negative"},
+        BadCase{{"--frames", "1.5"}, "octaroll: --frames: \"1.5\" is not a whole number"},
+        BadCase{{"--frames", "12x"}, "octaroll: --frames: \"12x\" is not a number"},
+        BadCase{{"--frames"}, "octaroll: --frames needs a value (see --help)"},
+        BadCase{{"--frames", "1", "--frames", "2"},
+                "octaroll: --frames is given more than once (see --help)"},
+        BadCase{{"--seconds", "-0.5"}, "octaroll: --seconds: \"-0.5\" must not be negative"},
+        BadCase{{"--seconds", "nan"}, "octaroll: --seconds: \"nan\" is not a number"},
+        BadCase{{"--seconds", "1e999"}, "octaroll: --seconds: \"1e999\" is too large"},
+        BadCase{{"--seed", "-1"}, "octaroll: --seed: \"-1\" must not be negative"},
+        BadCase{{"--seed", "18446744073709551616"},
+                "octaroll: --seed: \"18446744073709551616\" is too large"},
+        BadCase{{"--headless=yes"}, "octaroll: --headless takes no value (see --help)"},
+        BadCase{{"--data-dir", ""}, "octaroll: --data-dir needs a path"},
+        // A bad option wins over --version: the command line is wrong as a whole.
+        BadCase{{"--version", "--frames", "x"}, "octaroll: --frames: \"x\" is not a number"}));
+
+TEST(Options, VersionPrintsNameAndVersionAndExitsZero) {
+    const auto parsed = Parse({"--version"});
+    ASSERT_TRUE(std::holds_alternative<app::ParseExit>(parsed));
+    const auto& exit = std::get<app::ParseExit>(parsed);
+    EXPECT_EQ(exit.code, 0);
+    EXPECT_EQ(exit.out, std::string("octaroll ") + OCTAROLL_VERSION + "\n");
+    EXPECT_TRUE(exit.error.empty());
+}
+
+TEST(Options, HelpListsTheOptionsAndExitsZero) {
+    const auto parsed = Parse({"--help"});
+    ASSERT_TRUE(std::holds_alternative<app::ParseExit>(parsed));
+    const auto& exit = std::get<app::ParseExit>(parsed);
+    EXPECT_EQ(exit.code, 0);
+    for (const char* name : {"--headless", "--frames", "--seconds", "--seed", "--data-dir",
+                             "--fresh", "--script", "--stats", "--version"})
+        EXPECT_NE(exit.out.find(name), std::string::npos) << name;
+    EXPECT_TRUE(exit.out.ends_with("\n"));
+}
+
+}  // namespace

@@ -1,0 +1,150 @@
+// ProgramTest: the built program, run as a user runs it.
+#include "app/Program.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/JsonReader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::string Slurp(const fs::path& file) {
+    std::ifstream in(file);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Each test gets its own temporary folder; --fresh data folders are made inside it (TMPDIR),
+// so nothing is left behind.
+class ProgramTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/octaroll-program-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    Outcome Execute(const std::string& args) {
+        const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
+        const std::string command = "TMPDIR='" + dir_.string() + "' '" OCTAROLL_BINARY "' " + args +
+                                    " >'" + out.string() + "' 2>'" + err.string() + "'";
+        const int status = std::system(command.c_str());
+        Outcome run;
+        if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+        run.out = Slurp(out);
+        run.err = Slurp(err);
+        return run;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(ProgramTest, TwoRunsWithTheSameSeedPrintTheSameStatsLine) {
+    const std::string args = "--headless --seconds 5 --stats --fresh --seed 7";
+    const Outcome first = Execute(args);
+    const Outcome second = Execute(args);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    const auto firstLines = Lines(first.out), secondLines = Lines(second.out);
+    ASSERT_FALSE(firstLines.empty());
+    ASSERT_FALSE(secondLines.empty());
+    const auto stats = testjson::Reader::Read(firstLines.back());
+    ASSERT_TRUE(stats && stats->type == testjson::Value::Type::Object) << firstLines.back();
+    EXPECT_EQ(stats->Member("frames")->text, "300");
+    EXPECT_EQ(stats->Member("gameSeconds")->text, "5");
+    EXPECT_EQ(stats->Member("seed")->text, "7");
+    EXPECT_EQ(firstLines.back(), secondLines.back());
+
+    // Each run made its own fresh data folder, with the log in it, and said where.
+    std::vector<fs::path> folders;
+    for (const auto& entry : fs::directory_iterator(dir_))
+        if (entry.is_directory()) folders.push_back(entry.path());
+    ASSERT_EQ(folders.size(), 2u);
+    for (const fs::path& folder : folders) {
+        EXPECT_TRUE(fs::exists(folder / "octaroll.log"));
+        const bool said = first.err.find(folder.string()) != std::string::npos ||
+                          second.err.find(folder.string()) != std::string::npos;
+        EXPECT_TRUE(said) << folder;
+    }
+}
+
+TEST_F(ProgramTest, BadOptionGivesExitTwoAndOneStderrLine) {
+    const Outcome run = Execute("--headless --frobnicate");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "octaroll: unknown option --frobnicate (see --help)\n");
+    EXPECT_TRUE(run.out.empty());
+}
+
+TEST_F(ProgramTest, VersionPrintsOneLine) {
+    const Outcome run = Execute("--version");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.out, std::string("octaroll ") + OCTAROLL_VERSION + "\n");
+}
+
+TEST_F(ProgramTest, ScriptMistakeStopsBeforeAnythingRuns) {
+    const fs::path script = dir_ / "run.txt";
+    std::ofstream(script) << "at 0 press space\n# then\nat 1 jump\n";
+    const Outcome run = Execute("--headless --stats --fresh --script '" + script.string() + "'");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(run.err, "octaroll: " + script.string() +
+                           ":3: expected \"press\", \"release\", \"click\", \"touch\" or \"quit\" "
+                           "after the time, found \"jump\"\n");
+    EXPECT_TRUE(run.out.empty());
+    // Not even the fresh data folder was made.
+    for (const auto& entry : fs::directory_iterator(dir_))
+        EXPECT_FALSE(entry.is_directory()) << entry.path();
+}
+
+TEST_F(ProgramTest, ScriptQuitEndsARunWithoutLimits) {
+    const fs::path script = dir_ / "run.txt";
+    std::ofstream(script) << "at 0.5 press space\nat 1 quit\n";
+    const Outcome run = Execute("--stats --fresh --seed 1 --script '" + script.string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ASSERT_FALSE(Lines(run.out).empty());
+    EXPECT_EQ(Lines(run.out).back(), R"({"frames":60,"gameSeconds":1,"seed":1})");
+    EXPECT_NE(run.err.find("no window yet"), std::string::npos) << run.err;
+}
+
+TEST_F(ProgramTest, WithoutLimitsOrQuitTheRunStopsAtTheDefault) {
+    const Outcome run = Execute("--headless --stats --fresh --seed 1");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto stats = testjson::Reader::Read(Lines(run.out).back());
+    ASSERT_TRUE(stats);
+    EXPECT_EQ(stats->Member("frames")->number, app::DefaultRunSeconds * 60);
+}
+
+TEST_F(ProgramTest, MissingSeedIsTakenFromTheClockAndReported) {
+    const Outcome run = Execute("--headless --frames 1 --stats --fresh");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto stats = testjson::Reader::Read(Lines(run.out).back());
+    ASSERT_TRUE(stats);
+    const std::string seed = stats->Member("seed")->text;
+    EXPECT_NE(run.err.find("--seed " + seed + " repeats this run"), std::string::npos) << run.err;
+}
+
+}  // namespace
