@@ -10,6 +10,7 @@
 #include "app/JsonWriter.h"
 #include "app/Script.h"
 #include "platform/log/Log.h"
+#include "platform/store/SettingsStore.h"
 
 namespace app {
 
@@ -47,8 +48,6 @@ int RunHeadless(const Options& options, const HeadlessHost::SceneBuilder& buildS
     else
         logging::OpenFile(*folder);
     logging::Info((options.fresh ? "fresh data folder " : "data folder ") + folder->string());
-    // SettingsStore: the store is opened here, from *folder, once it lands, and handed to the
-    // engine before content builds the scene.
 
     const uint64_t seed = options.seed ? *options.seed : SeedFromClock();
     if (!options.seed)
@@ -56,6 +55,9 @@ int RunHeadless(const Options& options, const HeadlessHost::SceneBuilder& buildS
                       std::to_string(seed) + " repeats this run)");
 
     HeadlessHost host(seed);
+    // The store comes before the scene: behaviours read their settings as they wake. Open falls
+    // back to memory by itself when the folder is unusable.
+    host.engine().settings = store::SettingsStore::Open(*folder);
     host.BuildScene(buildScene);
 
     HeadlessHost::Limits limits{options.frames, options.seconds};
@@ -66,9 +68,14 @@ int RunHeadless(const Options& options, const HeadlessHost::SceneBuilder& buildS
                       JsonWriter::FormatNumber(DefaultRunSeconds) + " s");
     }
     if (script) {
-        // Clicks find their target through the UI; the locator is wired to it once it lands
-        // (an empty locator makes every click report its object as not found).
-        host.UseScript(std::move(*script), ScriptSource::Locator());
+        platform::Engine& engine = host.engine();
+        auto locate = [&engine](const std::string& name) -> std::optional<glm::vec2> {
+            const scene::SceneObject* object = engine.scene.Find(name);
+            glm::vec2 centre;
+            if (object && engine.ui.ScreenCenterOf(*object, engine.scene, centre)) return centre;
+            return std::nullopt;
+        };
+        host.UseScript(std::move(*script), locate);
     }
 
     host.Run(limits);

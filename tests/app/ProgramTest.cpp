@@ -12,6 +12,11 @@
 #include <gtest/gtest.h>
 
 #include "app/JsonReader.h"
+#include "platform/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Rect.h"
 
 namespace {
 
@@ -148,3 +153,48 @@ TEST_F(ProgramTest, MissingSeedIsTakenFromTheClockAndReported) {
 }
 
 }  // namespace
+
+// In-process runs of the whole program path, with a scene of our own.
+class ProgramWiringTest : public ProgramTest {};
+
+TEST_F(ProgramWiringTest, ScriptedClickReachesTheNamedButton) {
+    const fs::path script = dir_ / "click.txt";
+    std::ofstream(script) << "at 0.2 click PlayButton\nat 0.2 click Nowhere\nat 0.5 quit\n";
+    app::Options options;
+    options.headless = true;
+    options.seed = 1;
+    options.dataDir = dir_ / "data";
+    options.script = script;
+    int clicks = 0;
+    const int code = app::RunHeadless(options, [&clicks](platform::Engine& engine) {
+        scene::SceneObject& canvas = engine.scene.Create("Canvas");
+        canvas.AddBehaviour<ui::Canvas>();
+        scene::SceneObject& button = engine.scene.Create("PlayButton", &canvas);
+        auto& rect = button.AddBehaviour<ui::Rect>();
+        rect.anchorMin = rect.anchorMax = glm::vec2(0.5f);
+        rect.sizeDelta = {200, 80};
+        button.AddBehaviour<ui::Image>();
+        button.AddBehaviour<ui::Button>().AddListener([&clicks] { ++clicks; });
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ProgramWiringTest, SettingsLiveInTheDataFolderBetweenRuns) {
+    app::Options options;
+    options.headless = true;
+    options.seed = 1;
+    options.frames = 2;
+    options.dataDir = dir_ / "data";
+    int64_t seen = -1;
+    auto bump = [&seen](platform::Engine& engine) {
+        seen = engine.settings->GetInt("PlayCount", 0);
+        engine.settings->SetInt("PlayCount", seen + 1);
+    };
+    ASSERT_EQ(app::RunHeadless(options, bump), 0);
+    EXPECT_EQ(seen, 0);
+    ASSERT_EQ(app::RunHeadless(options, bump), 0);
+    EXPECT_EQ(seen, 1);
+    EXPECT_TRUE(fs::exists(dir_ / "data" / "octaroll.db"));
+    EXPECT_TRUE(fs::exists(dir_ / "data" / "octaroll.log"));
+}
