@@ -1,8 +1,8 @@
 // Material: a colour and a shader name, shared between renderers or private to one.
 //
 // Materials are assets, held by shared_ptr: a renderer's shared material is the same object
-// for every renderer that uses it (change it and all change); Renderer::material() makes a
-// private copy first (see MeshRenderer).
+// for every renderer that uses it (change it and all change); MeshRenderer::material() makes a
+// private copy first. A copy of a material is a new, independent material.
 #pragma once
 
 #include <memory>

@@ -1,0 +1,34 @@
+// Renderer: what a drawing backend implements, and the frame's rendering phase that calls it.
+//
+// The engine calls RenderFrame once per frame in phase 8, after the deferred destroys. For each
+// enabled camera on an object active in the hierarchy, in creation order (objects, then the
+// order of cameras on one object):
+//   1. OnPreCull on every live behaviour of the camera's object (in their order on the object);
+//   2. OnPreRender on the same behaviours;
+//   3. renderer->DrawCamera(scene, camera): culling and drawing the scene for that camera are
+//      the backend's.
+// Then renderer->DrawUI(scene) once, over everything. With no renderer (headless) the hooks
+// still run, so behaviours that set shader globals or move the camera behave the same.
+// A camera switched off by an earlier camera's hook is skipped; one added during the phase waits
+// for the next frame.
+#pragma once
+
+namespace scene {
+class Scene;
+}
+
+namespace render {
+
+class Camera;
+
+class Renderer {
+  public:
+    virtual ~Renderer() = default;
+    virtual void DrawCamera(scene::Scene& scene, Camera& camera) = 0;
+    // Last call of the frame's drawing: the backend may present the frame when it returns.
+    virtual void DrawUI(scene::Scene& scene) = 0;
+};
+
+void RenderFrame(scene::Scene& scene, Renderer* renderer);
+
+}  // namespace render

@@ -1,0 +1,100 @@
+// SoundPlayer: starting and stopping voices, and the output history.
+#include "platform/sound/SoundPlayer.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/scene/SceneObject.h"
+
+namespace sound {
+
+SoundPlayer::SoundPlayer(const SoundPlayer& other)
+    : Behaviour(other),
+      clip(other.clip),
+      volume(other.volume),
+      loop(other.loop),
+      playOnAwake(other.playOnAwake) {}
+
+bool SoundPlayer::CanPlay(const char* what) const {
+    if (isActiveAndEnabled()) return true;
+    logging::Warning(std::string("sound player on '") + object().name + "': " + what +
+                     " while disabled or inactive; ignored");
+    return false;
+}
+
+void SoundPlayer::Play() {
+    if (!CanPlay("Play")) return;
+    if (!clip) {
+        logging::Warning("sound player on '" + object().name + "': Play with no clip; ignored");
+        main_ = Voice();
+        return;
+    }
+    main_ = Voice();
+    // An empty clip has already ended.
+    if (clip->frames() > 0) main_.clip = clip;
+}
+
+void SoundPlayer::Stop() {
+    main_ = Voice();
+    oneShots_.clear();
+}
+
+void SoundPlayer::PlayOneShot(ClipRef oneShot, float volumeScale) {
+    if (!CanPlay("PlayOneShot")) return;
+    if (!oneShot) {
+        logging::Warning("sound player on '" + object().name +
+                         "': PlayOneShot with no clip; ignored");
+        return;
+    }
+    if (oneShot->frames() == 0) return;
+    Voice v;
+    v.clip = std::move(oneShot);
+    v.volumeScale = volumeScale;
+    oneShots_.push_back(std::move(v));
+}
+
+double SoundPlayer::time() const {
+    if (!main_.clip || main_.rate == 0) return 0.0;
+    return static_cast<double>(main_.phase) / main_.rate / main_.clip->sampleRate();
+}
+
+void SoundPlayer::GetOutputData(std::span<float> samples) const {
+    const int n = static_cast<int>(samples.size());
+    for (int k = 0; k < n; ++k) {
+        const int back = n - 1 - k;  // 0 is the newest sample
+        if (back >= outputHistory) {
+            samples[k] = 0.0f;
+        } else {
+            samples[k] = history_[(historyPos_ - 1 - back + 2 * outputHistory) % outputHistory];
+        }
+    }
+}
+
+void SoundPlayer::Record(const float* stereo, int frames) {
+    for (int i = 0; i < frames; ++i) {
+        const float v = stereo[2 * i];
+        history_[historyPos_] = v;
+        historyPos_ = (historyPos_ + 1) % outputHistory;
+        silentRun_ = v == 0.0f ? std::min(silentRun_ + 1, outputHistory) : 0;
+    }
+}
+
+void SoundPlayer::ClearHistory() {
+    history_.fill(0.0f);
+    silentRun_ = outputHistory;
+}
+
+void SoundPlayer::OnEnable() {
+    engine().sound.Register(*this);
+    if (playOnAwake) Play();
+}
+
+void SoundPlayer::OnDisable() {
+    Stop();
+    engine().sound.Unregister(*this);
+    ClearHistory();
+}
+
+}  // namespace sound

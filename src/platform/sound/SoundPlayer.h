@@ -1,0 +1,89 @@
+// SoundPlayer: plays a clip (music, a loop, a sound effect) and one-shots over it.
+//
+// Play() starts the clip from the beginning (the clip as it is at that call: assigning another
+// clip takes effect at the next Play). Stop() ends the clip and every one-shot. PlayOneShot adds
+// a sound that overlaps the clip and any other one-shots; it plays once at volume * volumeScale
+// and is not part of isPlaying() or time(), which are about the clip. volume and loop are read
+// while mixing, so changing them affects what is playing now.
+//
+// The player registers with the engine's mixer (engine().sound) in OnEnable and leaves it in
+// OnDisable, which also stops everything: a disabled player is silent and stays stopped when
+// enabled again (unless playOnAwake, which plays the clip on every enable). Play and PlayOneShot
+// on a player that is disabled or on an inactive object do nothing but log a warning naming it.
+// They may be called before the player's own OnEnable (from another behaviour's Awake): the
+// sound starts when the player joins the mixer.
+//
+// Playback follows the mixer's clock: the audio device's, or headless the virtual clock the
+// engine advances every frame (see Mixer.h for exactly when a clip ends).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "platform/scene/Behaviour.h"
+#include "platform/sound/Clip.h"
+
+namespace sound {
+
+class Mixer;
+
+class SoundPlayer : public scene::Behaviour {
+  public:
+    // Samples of channel 0 kept for GetOutputData (the spectrum reads them).
+    static constexpr int outputHistory = 2048;
+
+    SoundPlayer() = default;
+    explicit SoundPlayer(ClipRef clip) : clip(std::move(clip)) {}
+    // A copy has the settings (clip, volume, loop, playOnAwake), not what is playing.
+    SoundPlayer(const SoundPlayer& other);
+
+    ClipRef clip;
+    float volume = 1.0f;  // 0..1, values outside are clamped when mixing
+    bool loop = false;
+    bool playOnAwake = false;
+
+    void Play();
+    void Stop();
+    void PlayOneShot(ClipRef oneShot, float volumeScale = 1.0f);
+
+    bool isPlaying() const { return main_.clip != nullptr; }
+    // Seconds into the clip that is playing (0 when stopped).
+    double time() const;
+    int oneShotsPlaying() const { return static_cast<int>(oneShots_.size()); }
+
+    // The last samples.size() samples of this player's output, channel 0, oldest first, after
+    // its volume and before the listener volume. Beyond outputHistory, or before anything was
+    // mixed, the samples read 0.
+    void GetOutputData(std::span<float> samples) const;
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+  private:
+    friend class Mixer;
+
+    // A sound being played. phase counts clip frames times `rate` (the output rate it was last
+    // mixed at), so stepping by the clip's rate per output frame stays exact whatever the two
+    // rates are, and the end of a clip falls on an exact output frame.
+    struct Voice {
+        ClipRef clip;  // nullptr: not playing
+        int64_t phase = 0;
+        int rate = 0;  // 0 until first mixed
+        float volumeScale = 1.0f;
+    };
+
+    bool CanPlay(const char* what) const;
+    void Record(const float* stereo, int frames);
+    void ClearHistory();
+
+    Voice main_;
+    std::vector<Voice> oneShots_;
+    std::array<float, outputHistory> history_{};
+    int historyPos_ = 0;             // where the next sample goes
+    int silentRun_ = outputHistory;  // trailing zeros in history_, capped
+    bool registered_ = false;
+};
+
+}  // namespace sound
