@@ -49,7 +49,7 @@ void Engine::PhysicsSteps() {
     }
 }
 
-void Engine::Render() {}
+void Engine::Render() { render::RenderFrame(scene, renderer); }
 
 void Engine::Quit() {
     if (quit_) return;

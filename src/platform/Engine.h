@@ -14,6 +14,8 @@
 #include "platform/input/Input.h"
 #include "platform/physics/World.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/ShaderGlobals.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Scene.h"
 #include "platform/sound/Mixer.h"
@@ -47,6 +49,8 @@ class Engine {
     sound::Mixer sound;
     // In memory until the host opens the data folder's store.
     std::unique_ptr<store::SettingsStore> settings = std::make_unique<store::SettingsStore>();
+    render::ShaderGlobals shaderGlobals;
+    render::Renderer* renderer = nullptr;  // the GL backend, or none when headless; not owned
     ui::EventSystem ui;
     scene::Scene scene;
 
