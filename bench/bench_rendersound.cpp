@@ -59,7 +59,7 @@ static void BM_RenderFrameHeadless(benchmark::State& state) {
     for (int i = 0; i < state.range(0); ++i)
         e.scene.Create("seg").AddBehaviour<render::MeshRenderer>();
     for (auto _ : state)
-        render::RenderFrame(e.scene, nullptr);
+        render::RenderFrame(e.scene, e.cameras, nullptr);
 }
 BENCHMARK(BM_RenderFrameHeadless)->Arg(1000)->Arg(5000);
 

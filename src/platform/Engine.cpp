@@ -49,7 +49,9 @@ void Engine::PhysicsSteps() {
     }
 }
 
-void Engine::Render() { render::RenderFrame(scene, renderer); }
+void Engine::Render() {
+    render::RenderFrame(scene, cameras, renderer);
+}
 
 void Engine::Quit() {
     if (quit_) return;

@@ -14,6 +14,7 @@
 #include "platform/input/Input.h"
 #include "platform/physics/World.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CameraList.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/ShaderGlobals.h"
 #include "platform/routine/Routine.h"
@@ -50,6 +51,7 @@ class Engine {
     // In memory until the host opens the data folder's store.
     std::unique_ptr<store::SettingsStore> settings = std::make_unique<store::SettingsStore>();
     render::ShaderGlobals shaderGlobals;
+    render::CameraList cameras;
     render::Renderer* renderer = nullptr;  // the GL backend, or none when headless; not owned
     ui::EventSystem ui;
     scene::Scene scene;

@@ -1,6 +1,8 @@
 // Camera: view and projection matrices, and finding the main camera.
 #include "platform/render/Camera.h"
 
+#include "platform/Engine.h"
+
 #include <cmath>
 #include <string>
 
@@ -68,6 +70,14 @@ void Camera::SetProjectionMatrix(const glm::mat4& projection) {
 
 void Camera::ResetProjectionMatrix() {
     customProjection_ = false;
+}
+
+void Camera::OnEnable() {
+    if (platform::Engine* e = object().scene().engine()) e->cameras.Add(this);
+}
+
+void Camera::OnDisable() {
+    if (platform::Engine* e = object().scene().engine()) e->cameras.Remove(this);
 }
 
 Camera* Camera::Main(scene::Scene& scene) {

@@ -48,6 +48,9 @@ class Camera : public scene::Behaviour {
     // nullptr.
     static Camera* Main(scene::Scene& scene);
 
+    void OnEnable() override;
+    void OnDisable() override;
+
   private:
     glm::mat4 projection_{1.0f};
     bool customProjection_ = false;

@@ -2,13 +2,14 @@
 #include "platform/render/Renderer.h"
 
 #include "platform/render/Camera.h"
+#include "platform/render/CameraList.h"
 #include "platform/scene/Scene.h"
 
 namespace render {
 
-void RenderFrame(scene::Scene& scene, Renderer* renderer) {
+void RenderFrame(scene::Scene& scene, const CameraList& list, Renderer* renderer) {
     // A snapshot: hooks may add cameras or switch them off while we go.
-    const std::vector<Camera*> cameras = scene.FindObjectsOfType<Camera>();
+    const std::vector<Camera*> cameras = list.all();
     for (Camera* camera : cameras) {
         if (!camera->isActiveAndEnabled()) continue;
         scene::SceneObject& object = camera->object();

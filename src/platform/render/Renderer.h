@@ -1,8 +1,8 @@
 // Renderer: what a drawing backend implements, and the frame's rendering phase that calls it.
 //
 // The engine calls RenderFrame once per frame in phase 8, after the deferred destroys. For each
-// enabled camera on an object active in the hierarchy, in creation order (objects, then the
-// order of cameras on one object):
+// enabled camera on an object active in the hierarchy, in the order they were enabled (the
+// engine's CameraList):
 //   1. OnPreCull on every live behaviour of the camera's object (in their order on the object);
 //   2. OnPreRender on the same behaviours;
 //   3. renderer->DrawCamera(scene, camera): culling and drawing the scene for that camera are
@@ -20,6 +20,7 @@ class Scene;
 namespace render {
 
 class Camera;
+class CameraList;
 
 class Renderer {
   public:
@@ -29,6 +30,6 @@ class Renderer {
     virtual void DrawUI(scene::Scene& scene) = 0;
 };
 
-void RenderFrame(scene::Scene& scene, Renderer* renderer);
+void RenderFrame(scene::Scene& scene, const CameraList& cameras, Renderer* renderer);
 
 }  // namespace render

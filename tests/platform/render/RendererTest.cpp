@@ -42,7 +42,7 @@ class RendererTest : public ::testing::Test {
     Log log;
 };
 
-TEST_F(RendererTest, HooksRunAroundEachCameraInCreationOrderThenTheUI) {
+TEST_F(RendererTest, HooksRunAroundEachCameraInEnableOrderThenTheUI) {
     CameraObject("first");
     CameraObject("disabled").GetBehaviour<render::Camera>()->SetEnabled(false);
     CameraObject("inactive").SetActive(false);
@@ -51,14 +51,14 @@ TEST_F(RendererTest, HooksRunAroundEachCameraInCreationOrderThenTheUI) {
     engine.scene.Create("no camera").AddBehaviour<Hooks>(&log);
 
     Backend backend(&log);
-    render::RenderFrame(engine.scene, &backend);
+    render::RenderFrame(engine.scene, engine.cameras, &backend);
     EXPECT_EQ(log, (Log{"first cull", "first render", "draw first", "second cull", "second render",
                         "draw second", "ui"}));
 }
 
 TEST_F(RendererTest, HeadlessStillRunsTheHooks) {
     CameraObject("main");
-    render::RenderFrame(engine.scene, nullptr);
+    render::RenderFrame(engine.scene, engine.cameras, nullptr);
     EXPECT_EQ(log, (Log{"main cull", "main render"}));
 }
 
@@ -75,7 +75,7 @@ TEST_F(RendererTest, CameraSwitchedOffByAnEarlierHookIsSkipped) {
     scene::SceneObject& second = CameraObject("second");
     first.AddBehaviour<SwitchOff>(second.GetBehaviour<render::Camera>());
     Backend backend(&log);
-    render::RenderFrame(engine.scene, &backend);
+    render::RenderFrame(engine.scene, engine.cameras, &backend);
     EXPECT_EQ(log, (Log{"first cull", "first render", "draw first", "ui"}));
 }
 
