@@ -101,11 +101,13 @@ void Manager::Kill(Handle handle, bool complete) {
         End(handle.index, Ending::Killed);
         return;
     }
+    const uint32_t generation = s.generation;
     if (s.isSequence)
         FinishSequence(s);
     else
         s.runner.Finish();
-    End(handle.index, Ending::Completed);
+    // A step's callback may have ended the sequence already, by a kill of its own.
+    if (s.generation == generation) End(handle.index, Ending::Completed);
 }
 
 void Manager::FinishSequence(Slot& s) {
@@ -119,7 +121,6 @@ void Manager::FinishSequence(Slot& s) {
         } else if (step.kind == Slot::Step::Kind::Callback) {
             Call(step.callback);
         }
-        // A callback that killed the sequence has already ended it.
         if (s.generation != generation) return;
     }
 }

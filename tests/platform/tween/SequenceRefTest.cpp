@@ -146,6 +146,28 @@ TEST_F(SequenceRefTest, KillWithCompletePlaysOutTheRestOfThePassAtOnce) {
     EXPECT_THAT(said, ElementsAre("moved", "mid", "complete", "kill"));
 }
 
+TEST_F(SequenceRefTest, ASequenceKilledAgainFromItsOwnCallbackWhileCompletingEndsOnce) {
+    for (bool completeAgain : {false, true}) {
+        said.clear();
+        tween::SequenceRef seq = tweens.Sequence();
+        seq.Append(MoveX(4, 1))
+            .AppendCallback([&, completeAgain] { tweens.Kill(seq, completeAgain); })
+            .Append(MoveX(9, 1))
+            .OnComplete(Note("complete"))
+            .OnKill(Note("kill"));
+        Step();
+        tweens.Kill(seq, true);
+        EXPECT_EQ(tweens.activeCount(), 0);
+        if (completeAgain) {
+            EXPECT_EQ(x(), 9.0f);
+            EXPECT_THAT(said, ElementsAre("complete", "kill"));
+        } else {
+            EXPECT_EQ(x(), 4.0f);  // the inner kill stopped it where the pass had got to
+            EXPECT_THAT(said, ElementsAre("kill"));
+        }
+    }
+}
+
 TEST_F(SequenceRefTest, ACallbackMayKillItsOwnSequence) {
     tween::SequenceRef seq = tweens.Sequence();
     seq.Append(MoveX(4, 0.25f))
