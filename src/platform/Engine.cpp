@@ -7,8 +7,12 @@ Engine::Engine(uint64_t seed)
     : random(seed),
       routines([this] { return clock.frameCount(); }, [this] { return clock.time(); }),
       scene(this) {
-    // A destroyed behaviour's routines stop; a destroyed object's tweens are killed silently.
-    scene.onBehaviourDestroyed.push_back([this](scene::Behaviour& b) { routines.StopAll(&b); });
+    // A destroyed behaviour's routines stop, and tweens that move it, move its object or that it
+    // owns are killed silently.
+    scene.onBehaviourDestroyed.push_back([this](scene::Behaviour& b) {
+        routines.StopAll(&b);
+        tweens.KillTargetsOf(b);
+    });
     scene.onObjectDestroyed.push_back([this](scene::SceneObject& o) { tweens.KillTargetsOf(o); });
 }
 
