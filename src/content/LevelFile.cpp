@@ -1,0 +1,289 @@
+// LevelFile: reads assets/levels.toml with toml++ and checks every rule, naming line and column.
+#include "content/LevelFile.h"
+
+#include <cstdio>
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <toml++/toml.h>
+
+namespace content {
+
+namespace {
+
+// Collects the first mistake; every check returns false once one is found.
+class Reader {
+  public:
+    explicit Reader(std::string fileName) : file_(std::move(fileName)) {}
+
+    bool Fail(const toml::source_region& where, const std::string& message) {
+        if (error_.empty())
+            error_ = file_ + ":" + std::to_string(where.begin.line) + ":" +
+                     std::to_string(where.begin.column) + ": " + message;
+        return false;
+    }
+    bool Fail(const toml::node& node, const std::string& message) {
+        return Fail(node.source(), message);
+    }
+    const std::string& error() const { return error_; }
+
+    // Keys the table may hold; anything else is a typo worth stopping for.
+    bool OnlyKeys(const toml::table& t, std::initializer_list<std::string_view> allowed,
+                  const std::string& what) {
+        for (const auto& [key, node] : t) {
+            bool known = false;
+            for (auto a : allowed)
+                known |= key.str() == a;
+            if (!known) {
+                std::string list;
+                for (auto a : allowed)
+                    list += (list.empty() ? "" : ", ") + std::string(a);
+                return Fail(node, "unknown key \"" + std::string(key.str()) + "\" in " + what +
+                                      " (expected " + list + ")");
+            }
+        }
+        return true;
+    }
+
+    bool Int(const toml::table& t, std::string_view key, const std::string& what, int lo, int hi,
+             int& out) {
+        const toml::node* n = t.get(key);
+        if (!n) return Fail(t, what + " has no " + std::string(key));
+        if (!n->is_integer())
+            return Fail(*n, std::string(key) + " must be a whole number, found " + TypeName(*n));
+        const int64_t v = n->as_integer()->get();
+        if (v < lo || v > hi)
+            return Fail(*n, std::string(key) + " must be between " + std::to_string(lo) + " and " +
+                                std::to_string(hi) + ", found " + std::to_string(v));
+        out = static_cast<int>(v);
+        return true;
+    }
+
+    bool Colour(const toml::table& t, std::string_view key, const std::string& what,
+                glm::vec4& out) {
+        const toml::node* n = t.get(key);
+        if (!n) return Fail(t, what + " has no " + std::string(key));
+        const auto s = n->value<std::string>();
+        if (!s || !ParseColour(*s, out))
+            return Fail(*n,
+                        std::string(key) + " must be a colour like \"#2b6cb0\", found " + Show(*n));
+        return true;
+    }
+
+    bool Floats(const toml::node& n, std::string_view key, size_t count, float* out) {
+        const toml::array* a = n.as_array();
+        if (!a || a->size() != count)
+            return Fail(n, std::string(key) + " must be a list of " + std::to_string(count) +
+                               " numbers, found " + Show(n));
+        for (size_t i = 0; i < count; ++i) {
+            const toml::node& e = *a->get(i);
+            if (!e.is_number())
+                return Fail(e, std::string(key) + " must hold numbers, found " + Show(e));
+            out[i] = static_cast<float>(e.value<double>().value_or(0.0));
+        }
+        return true;
+    }
+
+    static std::string TypeName(const toml::node& n) {
+        switch (n.type()) {
+            case toml::node_type::string:
+                return "text";
+            case toml::node_type::integer:
+                return "a whole number";
+            case toml::node_type::floating_point:
+                return "a number with a fraction";
+            case toml::node_type::boolean:
+                return "true/false";
+            case toml::node_type::array:
+                return "a list";
+            case toml::node_type::table:
+                return "a table";
+            default:
+                return "a date or time";
+        }
+    }
+    static std::string Show(const toml::node& n) {
+        if (auto s = n.value<std::string>()) return "\"" + *s + "\"";
+        std::ostringstream o;
+        if (n.is_array())
+            o << *n.as_array();
+        else if (n.is_table())
+            return "a table";
+        else
+            n.visit([&o](const auto& v) { o << v; });
+        return o.str();
+    }
+
+  private:
+    std::string file_;
+    std::string error_;
+};
+
+bool ReadThreat(Reader& r, const toml::node& node, const std::string& where, ThreatSpec& out) {
+    const toml::table* t = node.as_table();
+    if (!t) return r.Fail(node, where + " must be a table like { type = \"Spin\" }");
+    if (!r.OnlyKeys(*t, {"type", "shape", "size", "at", "range"}, where)) return false;
+
+    const toml::node* type = t->get("type");
+    if (!type) return r.Fail(*t, where + " has no type");
+    const auto typeName = type->value<std::string>();
+    const auto parsed = typeName ? ThreatTypeNamed(*typeName) : std::nullopt;
+    if (!parsed)
+        return r.Fail(*type,
+                      "type must be one of Coming, Spin, SpinBack, UpDown, LeftRight, "
+                      "ComingLeftRight, ComingSpin, UpDownLeftRight, SpinLeftRight, SpinUpDown, "
+                      "OpenCloseLeft, OpenCloseRight; found " +
+                          Reader::Show(*type));
+    out.type = *parsed;
+
+    if (const toml::node* shape = t->get("shape")) {
+        const auto name = shape->value<std::string>();
+        const auto s = name ? ThreatShapeNamed(*name) : std::nullopt;
+        if (!s)
+            return r.Fail(*shape,
+                          "shape must be \"Box\" or \"Sphere\", found " + Reader::Show(*shape));
+        out.shape = *s;
+    }
+    out.size = out.shape == ThreatShape::Sphere ? glm::vec3(0.8f) : glm::vec3(1.2f, 0.5f, 0.5f);
+    if (const toml::node* size = t->get("size")) {
+        float v[3];
+        if (!r.Floats(*size, "size", 3, v)) return false;
+        if (v[0] <= 0 || v[1] <= 0 || v[2] <= 0)
+            return r.Fail(*size, "size must be above 0 in x, y and z");
+        out.size = {v[0], v[1], v[2]};
+    }
+    if (const toml::node* at = t->get("at")) {
+        float v[2];
+        if (!r.Floats(*at, "at", 2, v)) return false;
+        out.at = {v[0], v[1]};
+    }
+    if (const toml::node* range = t->get("range")) {
+        float v[2];
+        if (!r.Floats(*range, "range", 2, v)) return false;
+        if (v[0] >= v[1]) return r.Fail(*range, "range must be [min, max] with min below max");
+        out.minValue = v[0];
+        out.maxValue = v[1];
+    }
+    return true;
+}
+
+bool ReadSlot(Reader& r, const toml::node& node, const std::string& where, SlotSpec& out) {
+    const toml::table* t = node.as_table();
+    if (t && t->contains("group")) {
+        if (!r.OnlyKeys(*t, {"group"}, where)) return false;
+        const toml::node& g = *t->get("group");
+        const toml::array* a = g.as_array();
+        if (!a || a->empty()) return r.Fail(g, "group must be a list of one or more threats");
+        out.group = true;
+        out.threats.resize(a->size());
+        for (size_t i = 0; i < a->size(); ++i)
+            if (!ReadThreat(r, *a->get(i), where + ", threat " + std::to_string(i + 1),
+                            out.threats[i]))
+                return false;
+        return true;
+    }
+    out.group = false;
+    out.threats.resize(1);
+    return ReadThreat(r, node, where, out.threats[0]);
+}
+
+bool ReadLevel(Reader& r, const toml::node& node, int index, int pieces, LevelSpec& out) {
+    const std::string what = "level " + std::to_string(index + 1);
+    const toml::table* t = node.as_table();
+    if (!t) return r.Fail(node, what + " must be a table");
+    if (!r.OnlyKeys(*t, {"wall", "crazyWall", "maxThreats", "threatChance", "threats"}, what))
+        return false;
+    if (!r.Colour(*t, "wall", what, out.wall)) return false;
+    if (!r.Colour(*t, "crazyWall", what, out.crazyWall)) return false;
+    if (!r.Int(*t, "maxThreats", what, 0, pieces, out.maxThreats)) return false;
+    if (!r.Int(*t, "threatChance", what, 0, 100, out.threatChance)) return false;
+
+    const toml::node* threats = t->get("threats");
+    if (!threats) return r.Fail(*t, what + " has no threats");
+    const toml::array* a = threats->as_array();
+    if (!a) return r.Fail(*threats, "threats must be a list, found " + Reader::TypeName(*threats));
+    if (static_cast<int>(a->size()) < pieces)
+        return r.Fail(*threats, "threats must have at least " + std::to_string(pieces) +
+                                    " slots, one per wall piece; found " +
+                                    std::to_string(a->size()));
+    out.slots.resize(a->size());
+    for (size_t i = 0; i < a->size(); ++i)
+        if (!ReadSlot(r, *a->get(i), what + ", slot " + std::to_string(i), out.slots[i]))
+            return false;
+    return true;
+}
+
+}  // namespace
+
+bool ParseColour(std::string_view text, glm::vec4& out) {
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') return false;
+    float c[4] = {1, 1, 1, 1};
+    for (size_t i = 0; i + 1 < text.size(); i += 2) {
+        int v = 0;
+        for (size_t k = 1; k <= 2; ++k) {
+            const char ch = text[i + k];
+            int d;
+            if (ch >= '0' && ch <= '9')
+                d = ch - '0';
+            else if (ch >= 'a' && ch <= 'f')
+                d = ch - 'a' + 10;
+            else if (ch >= 'A' && ch <= 'F')
+                d = ch - 'A' + 10;
+            else
+                return false;
+            v = v * 16 + d;
+        }
+        c[i / 2] = static_cast<float>(v) / 255.0f;
+    }
+    out = {c[0], c[1], c[2], c[3]};
+    return true;
+}
+
+platform::Result<LevelFile> ParseLevels(std::string_view text, const std::string& fileName) {
+    toml::table root;
+    try {
+        root = toml::parse(text, fileName);
+    } catch (const toml::parse_error& e) {
+        Reader r(fileName);
+        r.Fail(e.source(), std::string(e.description()));
+        return platform::Result<LevelFile>::Fail(r.error());
+    }
+
+    Reader r(fileName);
+    LevelFile file;
+    const auto fail = [&r] { return platform::Result<LevelFile>::Fail(r.error()); };
+    if (!r.OnlyKeys(root, {"segment", "level"}, "the file")) return fail();
+
+    const toml::node* segment = root.get("segment");
+    if (!segment || !segment->is_table()) {
+        r.Fail(toml::source_region{{1, 1}, {1, 1}, {}}, "the file has no [segment] table");
+        return fail();
+    }
+    if (!r.OnlyKeys(*segment->as_table(), {"pieces"}, "[segment]")) return fail();
+    if (!r.Int(*segment->as_table(), "pieces", "[segment]", 8, 8, file.pieces)) return fail();
+
+    const toml::node* levels = root.get("level");
+    const toml::array* a = levels ? levels->as_array() : nullptr;
+    if (!a || a->empty()) {
+        r.Fail(levels ? levels->source() : toml::source_region{{1, 1}, {1, 1}, {}},
+               "the file has no [[level]] tables");
+        return fail();
+    }
+    file.levels.resize(a->size());
+    for (size_t i = 0; i < a->size(); ++i)
+        if (!ReadLevel(r, *a->get(i), static_cast<int>(i), file.pieces, file.levels[i]))
+            return fail();
+    return file;
+}
+
+platform::Result<LevelFile> LoadLevels(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return platform::Result<LevelFile>::Fail(path.string() + ": cannot read the level file");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseLevels(text.str(), path.string());
+}
+
+}  // namespace content
