@@ -26,6 +26,20 @@ class Reader {
     bool Fail(const toml::node& node, const std::string& message) {
         return Fail(node.source(), message);
     }
+    // A table's own region is not always its header's (toml++ gives a [[level]] table the place
+    // where it was closed), so a table is placed at its first key.
+    bool Fail(const toml::table& t, const std::string& message) {
+        toml::source_region where = t.source();
+        bool first = true;
+        for (const auto& [key, node] : t) {
+            const auto& b = node.source().begin;
+            if (first || b.line < where.begin.line ||
+                (b.line == where.begin.line && b.column < where.begin.column))
+                where = key.source();
+            first = false;
+        }
+        return Fail(where, message);
+    }
     const std::string& error() const { return error_; }
 
     // Keys the table may hold; anything else is a typo worth stopping for.
