@@ -80,6 +80,35 @@ TEST_F(BodyTest, RotationSwingsChildCollidersIntoPlace) {
                                  Enter(gate, *detector.GetBehaviour<BoxCollider>())));
 }
 
+TEST_F(BodyTest, CollidersFollowTheBodyTheyAreUnder) {
+    // A trigger with no body of its own, over a solid wall: nothing, until a body owns it.
+    scene::SceneObject& wall = Object("Wall", {0, 0, 0});
+    BoxCollider& wallBox = Box(wall, {2, 2, 2}, false);
+    scene::SceneObject& first = Object("First", {0, 0, 0});
+    scene::SceneObject& second = Object("Second", {0, 0, 0});
+    scene::SceneObject& detector = Object("Detector", {0, 0, 0}, &first);
+    Box(detector, {1, 1, 1}, true);
+    Step();
+    ASSERT_THAT(log, IsEmpty());
+
+    first.AddBehaviour<Body>();
+    Step();
+    EXPECT_THAT(log, ElementsAre(Enter(wall, *detector.GetBehaviour<BoxCollider>()),
+                                 Enter(detector, wallBox), Enter(first, wallBox)));
+    log.clear();
+
+    // Handed to another body while still overlapping: the pair goes on, and its exit reaches
+    // the new body's object.
+    second.AddBehaviour<Body>();
+    detector.transform().SetParent(&second.transform());
+    Step();
+    ASSERT_THAT(log, IsEmpty());
+    second.GetBehaviour<Body>()->MovePosition({0, 5, 0});
+    Step();
+    EXPECT_THAT(log, ElementsAre(Exit(wall, *detector.GetBehaviour<BoxCollider>()),
+                                 Exit(detector, wallBox), Exit(second, wallBox)));
+}
+
 TEST_F(BodyTest, DisablingTheBodyEndsItsPairsWithExits) {
     // Unlike a collider leaving, the colliders stay; their pairs no longer qualify.
     scene::SceneObject& gate = Object("Gate", {0, 0, 0});
