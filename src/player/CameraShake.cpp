@@ -1,0 +1,17 @@
+// CameraShake: a few frames of random sideways offsets, then back to rest.
+#include "player/CameraShake.h"
+
+#include "platform/Engine.h"
+
+routine::Routine CameraShake::Shake(float duration, float magnitude) {
+    shake = false;
+    const glm::vec3 start = transform().localPosition;
+    float elapsed = 0.0f;
+    while (elapsed < duration) {
+        const float x = engine().random.Range(-3.0f, 3.0f) * magnitude;
+        transform().localPosition = {x, start.y, start.z};
+        elapsed += engine().clock.deltaTime();
+        co_await routine::NextFrame{};
+    }
+    transform().localPosition = start;
+}

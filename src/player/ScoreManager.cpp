@@ -1,0 +1,80 @@
+// ScoreManager: points per passed segment, the level bar, the score texts and the best score.
+#include "player/ScoreManager.h"
+
+#include <cmath>
+#include <string>
+
+#include "flow/EventManager.h"
+#include "platform/Engine.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+#include "tunnel/TunnelManager.h"
+
+bool ScoreManager::calculateScore = false;
+float ScoreManager::levelScore = 0.0f;
+int ScoreManager::score = 0;
+ui::Image* ScoreManager::levelBar = nullptr;
+float ScoreManager::levelUpRequiredScore = 350.0f;
+
+void ScoreManager::ResetClassState() {
+    calculateScore = false;
+    levelScore = 0.0f;
+    score = 0;
+    levelBar = nullptr;
+    levelUpRequiredScore = 350.0f;
+}
+
+namespace {
+template <class T>
+T* Named(scene::Scene& scene, const char* name) {
+    scene::SceneObject* o = scene.Find(name);
+    return o ? o->GetBehaviour<T>() : nullptr;
+}
+}  // namespace
+
+void ScoreManager::Awake() {
+    scene::Scene& scene = object().scene();
+    scoreText = Named<ui::Text>(scene, "ScoreText");
+    lastText = Named<ui::Text>(scene, "LastScoreText");
+    bestText = Named<ui::Text>(scene, "BestScoreText");
+    levelBar = Named<ui::Image>(scene, "LevelBar");
+    bestScore = static_cast<int>(engine().settings->GetInt("BestScore", 0));
+    if (lastText) lastText->text = "Last: " + std::to_string(lastScore);
+    if (bestText) bestText->text = "Best: " + std::to_string(bestScore);
+}
+
+void ScoreManager::OnDestroy() {
+    // The bar belongs to this scene; a later scene must not reach it.
+    if (levelBar && &levelBar->object().scene() == &object().scene()) levelBar = nullptr;
+}
+
+void ScoreManager::UpdateScore() {
+    if (!calculateScore) return;
+    score += 1;
+    levelScore += 1.0f;
+    if (std::fmod(levelScore, levelUpRequiredScore) == 0.0f) TunnelManager::levelUp = true;
+    if (levelBar) levelBar->SetFillAmount(levelScore / levelUpRequiredScore);
+}
+
+void ScoreManager::Update() {
+    if (scoreForUI == score) return;
+    if (scoreText) scoreText->text = std::to_string(score);
+    // Kept in step when the score is set back, so the text is written once, not every frame.
+    scoreForUI = scoreForUI < score ? scoreForUI + 1 : score;
+}
+
+void ScoreManager::GetScores() {
+    bestScore = static_cast<int>(engine().settings->GetInt("BestScore", 0));
+    if (lastText) lastText->text = "Last: " + std::to_string(lastScore);
+    if (bestText) bestText->text = "Best: " + std::to_string(bestScore);
+}
+
+void ScoreManager::FinaliseScores() {
+    lastScore = score;
+    if (score > bestScore) {
+        engine().settings->SetInt("BestScore", score);
+        EventManager::lastPlayBestScore = true;
+    }
+    score = 0;
+    if (scoreText) scoreText->text = "0";
+}
