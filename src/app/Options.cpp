@@ -138,6 +138,17 @@ std::variant<Options, ParseExit> ParseOptions(int argc, const char* const* argv)
     addValue("--script", "FILE", "Input script: lines of \"at T press|release|click|touch|quit\"",
              path(options.script));
     addFlag("--stats", options.stats, "Print the run's figures as one JSON line at exit");
+    addFlag("--mobile", options.mobile, "Report a mobile platform: touches steer");
+    addValue("--steering", "fixed|free",
+             "Steer in 45-degree steps (fixed, the default) or by holding (free)",
+             [&](const std::string& name, const std::string& text) -> std::string {
+                 if (text == "fixed" || text == "free") {
+                     options.freeSteering = text == "free";
+                     return {};
+                 }
+                 return name + ": " + Quoted(text) + " is not fixed or free";
+             });
+    addValue("--assets", "DIR", "Folder of levels.toml and the other assets", path(options.assets));
     addFlag("--version", version, "Print the version and exit");
 
     try {

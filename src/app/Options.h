@@ -29,6 +29,9 @@ struct Options {
     bool fresh = false;  // a new empty temporary data folder, overriding dataDir
     std::optional<std::filesystem::path> script;
     bool stats = false;
+    bool mobile = false;        // the input reports a mobile platform: touches steer
+    bool freeSteering = false;  // --steering free: hold to turn instead of 45-degree steps
+    std::optional<std::filesystem::path> assets;  // default: the source tree's assets/
 };
 
 struct ParseExit {

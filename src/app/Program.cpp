@@ -24,7 +24,8 @@ uint64_t SeedFromClock() {
     return z ^ (z >> 31);
 }
 
-int RunHeadless(const Options& options, const HeadlessHost::SceneBuilder& buildScene) {
+int RunHeadless(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
+                const HeadlessHost::StatsHook& stats) {
     std::optional<Script> script;
     if (options.script) {
         Result<Script> loaded = Script::Load(*options.script);
@@ -59,6 +60,7 @@ int RunHeadless(const Options& options, const HeadlessHost::SceneBuilder& buildS
     // back to memory by itself when the folder is unusable.
     host.engine().settings = store::SettingsStore::Open(*folder);
     host.BuildScene(buildScene);
+    if (stats) host.AddStatsHook(stats);
 
     HeadlessHost::Limits limits{options.frames, options.seconds};
     const bool scriptQuits = script && script->hasQuit();

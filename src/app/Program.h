@@ -17,7 +17,8 @@ namespace app {
 // The limit of a headless run given neither --frames nor --seconds, unless its script quits.
 constexpr double DefaultRunSeconds = 10.0;
 
-int RunHeadless(const Options& options, const HeadlessHost::SceneBuilder& buildScene);
+int RunHeadless(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
+                const HeadlessHost::StatsHook& stats = {});
 
 // A seed that differs from run to run.
 uint64_t SeedFromClock();

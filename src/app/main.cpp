@@ -1,9 +1,12 @@
-// main: reads the command line, picks the host and runs it.
+// main: reads the command line and the level file, builds the game and runs it.
 #include <cstdio>
 #include <variant>
 
+#include "app/GameStats.h"
 #include "app/Options.h"
 #include "app/Program.h"
+#include "content/GameScene.h"
+#include "content/LevelFile.h"
 #include "platform/log/Log.h"
 
 int main(int argc, char** argv) {
@@ -14,7 +17,23 @@ int main(int argc, char** argv) {
         return exit->code;
     }
     const app::Options& options = std::get<app::Options>(parsed);
+
+    // The levels are checked before anything runs: a broken file stops here with its line.
+    const std::filesystem::path assets =
+        options.assets ? *options.assets : std::filesystem::path(OCTAROLL_SOURCE_DIR) / "assets";
+    const auto levels = content::LoadLevels(assets / "levels.toml");
+    if (!levels) {
+        std::fprintf(stderr, "octaroll: %s\n", levels.error().c_str());
+        return app::UsageExitCode;
+    }
+
+    content::SceneOptions scene;
+    scene.mobile = options.mobile;
+    scene.steering = options.freeSteering ? RotationType::FreeRotate : RotationType::FixedAngle;
+
     // The windowed host comes later; until then every run is headless.
     if (!options.headless) logging::Info("no window yet: running headless");
-    return app::RunHeadless(options, /*buildScene=*/{});
+    return app::RunHeadless(
+        options, [&](platform::Engine& engine) { content::BuildGameScene(engine, *levels, scene); },
+        app::AddGameStats);
 }

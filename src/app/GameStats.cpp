@@ -1,0 +1,27 @@
+// GameStats: reads the tunnel, the player and the score into the stats line.
+#include "app/GameStats.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/Engine.h"
+#include "player/PlayerController.h"
+#include "player/ScoreManager.h"
+#include "tunnel/TunnelManager.h"
+#include "tunnel/TunnelSegment.h"
+
+namespace app {
+
+void AddGameStats(const platform::Engine& engine, Stats& stats) {
+    const auto* player = engine.scene.FindObjectOfType<PlayerController>(true);
+    // Rounded to the millimetre: enough to compare runs, and the same text on every machine.
+    const double z = player ? player->transform().position().z : 0.0;
+    stats.SetNumber("playerZ", std::round(z * 1000.0) / 1000.0);
+    stats.SetInt("segmentsPassed", TunnelSegment::passedCount);
+    stats.SetInt("recycleSteps", TunnelManager::recycleSteps);
+    stats.SetInt("currentLevel", TunnelManager::currentLevel);
+    stats.SetInt("score", ScoreManager::score);
+    stats.SetInt("bestScore", engine.settings->GetInt("BestScore", 0));
+}
+
+}  // namespace app

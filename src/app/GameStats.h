@@ -1,0 +1,15 @@
+// GameStats: the game's figures in the --stats line.
+#pragma once
+
+#include "app/Stats.h"
+
+namespace platform {
+class Engine;
+}
+
+namespace app {
+
+// playerZ, segmentsPassed, recycleSteps, currentLevel, score and bestScore.
+void AddGameStats(const platform::Engine& engine, Stats& stats);
+
+}  // namespace app

@@ -1,0 +1,318 @@
+// GameScene: the scene's objects, names, layout and numbers, wired for the game's behaviours.
+#include "content/GameScene.h"
+
+#include <string>
+
+#include "audio/AudioManager.h"
+#include "content/Meshes.h"
+#include "flow/CharacterManager.h"
+#include "flow/EventManager.h"
+#include "platform/Engine.h"
+#include "platform/physics/Body.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/SphereCollider.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/ParticleEffect.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Group.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Rect.h"
+#include "platform/ui/Text.h"
+#include "player/CameraShake.h"
+#include "player/ScoreManager.h"
+#include "tunnel/Threat.h"
+#include "tunnel/TunnelManager.h"
+#include "tunnel/TunnelSegment.h"
+
+namespace content {
+
+void ResetGameState() {
+    TunnelManager::ResetClassState();
+    TunnelSegment::ResetClassState();
+    ScoreManager::ResetClassState();
+    EventManager::ResetClassState();
+    AudioManager::ResetClassState();
+    CharacterManager::ResetClassState();
+}
+
+namespace {
+
+// The shared assets every template draws on.
+struct Assets {
+    render::MeshRef wall = BoxMesh("Wall", {1.0f, 0.1f, 1.0f});
+    render::MeshRef box = BoxMesh("Threat Box");
+    render::MeshRef sphere = SphereMesh("Threat Sphere");
+    // The threats' two looks in each mode (the run's threat colour is cycled later).
+    std::vector<render::MaterialRef> threatNormal, threatCrazy;
+};
+
+render::MaterialRef NewMaterial(const std::string& name, const glm::vec4& colour) {
+    auto m = std::make_shared<render::Material>();
+    m->name = name;
+    m->color = colour;
+    return m;
+}
+
+// ---------------------------------------------------------------------------------------------
+// UI
+
+scene::SceneObject& UiObject(scene::Scene& scene, const std::string& name,
+                             scene::SceneObject& parent, glm::vec2 anchor, glm::vec2 position,
+                             glm::vec2 size) {
+    scene::SceneObject& o = scene.Create(name, &parent);
+    auto& r = o.AddBehaviour<ui::Rect>();
+    r.anchorMin = r.anchorMax = anchor;
+    r.anchoredPosition = position;
+    r.sizeDelta = size;
+    return o;
+}
+
+ui::Text& UiText(scene::Scene& scene, const std::string& name, scene::SceneObject& parent,
+                 glm::vec2 anchor, glm::vec2 position, glm::vec2 size, const std::string& text,
+                 float fontSize) {
+    auto& t = UiObject(scene, name, parent, anchor, position, size).AddBehaviour<ui::Text>();
+    t.text = text;
+    t.fontSize = fontSize;
+    t.raycastTarget = false;
+    return t;
+}
+
+scene::SceneObject& UiGroup(scene::Scene& scene, const std::string& name,
+                            scene::SceneObject& parent, float alpha) {
+    scene::SceneObject& o = scene.Create(name, &parent);
+    auto& r = o.AddBehaviour<ui::Rect>();
+    r.anchorMin = {0, 0};
+    r.anchorMax = {1, 1};
+    auto& g = o.AddBehaviour<ui::Group>();
+    g.alpha = alpha;
+    g.interactable = g.blocksRaycasts = alpha > 0.0f;
+    return o;
+}
+
+void BuildUi(scene::Scene& scene) {
+    scene::SceneObject& canvas = scene.Create("Canvas");
+    canvas.AddBehaviour<ui::Canvas>();
+
+    // During a run: the score at the top, the level bar under it, level and speed in the corners.
+    scene::SceneObject& inGame = UiGroup(scene, "In Game UI", canvas, 1.0f);
+    UiText(scene, "ScoreText", inGame, {0.5f, 1.0f}, {0, -70}, {300, 80}, "0", 64);
+    auto& barBack = UiObject(scene, "LevelBarBack", inGame, {0.5f, 1.0f}, {0, -130}, {320, 16})
+                        .AddBehaviour<ui::Image>();
+    barBack.color = {1, 1, 1, 0.25f};
+    barBack.raycastTarget = false;
+    auto& bar = UiObject(scene, "LevelBar", inGame, {0.5f, 1.0f}, {0, -130}, {320, 16})
+                    .AddBehaviour<ui::Image>();
+    bar.fillMethod = ui::FillMethod::Horizontal;
+    bar.SetFillAmount(0.0f);
+    bar.raycastTarget = false;
+    scene::SceneObject& maxLevel =
+        UiText(scene, "MaxLevelText", inGame, {0.5f, 1.0f}, {0, -130}, {320, 40}, "MAX LEVEL", 28)
+            .object();
+    maxLevel.SetActive(false);
+    UiText(scene, "LevelText", inGame, {0.0f, 1.0f}, {70, -70}, {120, 50}, "1", 36);
+    UiText(scene, "SpeedText", inGame, {1.0f, 1.0f}, {-70, -70}, {120, 50}, "15", 36);
+    auto& info =
+        UiText(scene, "LevelUpInfoText", inGame, {0.5f, 0.5f}, {0, 140}, {480, 100}, "", 72);
+    info.color.w = 0.0f;
+    for (const char* name : {"LeftTouchImage", "RightTouchImage"}) {
+        const bool left = name[0] == 'L';
+        auto& image = UiObject(scene, name, inGame, {left ? 0.0f : 1.0f, 0.0f},
+                               {left ? 135.0f : -135.0f, 160}, {200, 200})
+                          .AddBehaviour<ui::Image>();
+        image.sprite = left ? "arrow-left" : "arrow-right";
+        image.color.w = 0.0f;
+        image.raycastTarget = false;
+    }
+
+    // The main menu's score lines.
+    scene::SceneObject& menu = UiGroup(scene, "Main Menu UI", canvas, 1.0f);
+    UiText(scene, "LastScoreText", menu, {0.5f, 0.0f}, {0, 220}, {400, 50}, "Last: 0", 32);
+    UiText(scene, "BestScoreText", menu, {0.5f, 0.0f}, {0, 170}, {400, 50}, "Best: 0", 32);
+
+    // Notices that fade in over the run.
+    for (const auto& [name, text] :
+         {std::pair{"CrazyModeEnableNotification", "CRAZY MODE UNLOCKED"},
+          std::pair{"NewCharacterEnableNotification", "NEW CHARACTER UNLOCKED"}}) {
+        scene::SceneObject& notice = UiGroup(scene, name, canvas, 0.0f);
+        auto& panel =
+            UiObject(scene, std::string(name) + "Panel", notice, {0.5f, 0.5f}, {0, -40}, {460, 110})
+                .AddBehaviour<ui::Image>();
+        panel.sprite = "rounded-panel";
+        panel.color = {0.05f, 0.05f, 0.1f, 0.85f};
+        UiText(scene, std::string(name) + "Text", notice, {0.5f, 0.5f}, {0, -40}, {440, 90}, text,
+               34);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// Segment templates
+
+scene::SceneObject& BuildThreat(scene::Scene& scene, scene::SceneObject& parent,
+                                const ThreatSpec& spec, const Assets& assets, bool active) {
+    scene::SceneObject& o = scene.Create("Threat", &parent);
+    o.SetLayer(kThreatLayer);
+    o.transform().localPosition = {spec.at.x, spec.at.y, 0.0f};
+    o.transform().localScale = spec.size;
+    const bool sphere = spec.shape == ThreatShape::Sphere;
+    o.AddBehaviour<render::MeshRenderer>(sphere ? assets.sphere : assets.box,
+                                         assets.threatNormal[0]);
+    if (sphere)
+        o.AddBehaviour<physics::SphereCollider>();  // radius 0.5 of the unit sphere, scaled
+    else
+        o.AddBehaviour<physics::BoxCollider>();
+    auto& threat = o.AddBehaviour<Threat>();
+    threat.threatType = spec.type;
+    threat.threatShape = spec.shape;
+    threat.minValue = spec.minValue;
+    threat.maxValue = spec.maxValue;
+    threat.threatMaterials = assets.threatNormal;
+    threat.threatNormalMaterials = assets.threatNormal;
+    threat.threatCrazyMaterials = assets.threatCrazy;
+    o.SetActive(active);
+    return o;
+}
+
+void BuildTemplate(scene::Scene& scene, scene::SceneObject& root, int index, const LevelSpec& level,
+                   const Assets& assets) {
+    scene::SceneObject& o = scene.Create("Level " + std::to_string(index + 1), &root);
+    o.SetLayer(kSegmentLayer);
+    auto& volume = o.AddBehaviour<physics::BoxCollider>();
+    volume.isTrigger = true;
+    volume.size = {5.6f, 5.6f, 2.0f};
+    auto& segment = o.AddBehaviour<TunnelSegment>();
+    segment.maxThreats = level.maxThreats;
+    segment.threatChance = level.threatChance;
+    segment.normalModeMaterial = NewMaterial("Wall " + std::to_string(index + 1), level.wall);
+    segment.crazyModeMaterial =
+        NewMaterial("Crazy Wall " + std::to_string(index + 1), level.crazyWall);
+
+    for (int k = 0; k < 8; ++k) {
+        scene::SceneObject& wall = scene.Create("Wall " + std::to_string(k), &o);
+        wall.transform().localPosition = kWallPositions[k];
+        wall.transform().SetLocalEulerAngles({0.0f, 0.0f, kSlotRoll[k]});
+        wall.transform().localScale = {2.0f, 1.0f, 2.0f};
+        wall.AddBehaviour<render::MeshRenderer>(assets.wall, segment.normalModeMaterial);
+        segment.segments.push_back(&wall);
+    }
+    for (size_t k = 0; k < level.slots.size(); ++k) {
+        scene::SceneObject& slot = scene.Create("Slot " + std::to_string(k), &o);
+        slot.transform().SetLocalEulerAngles({0.0f, 0.0f, kSlotRoll[k % 8]});
+        const SlotSpec& spec = level.slots[k];
+        if (!spec.group) {
+            segment.threats.push_back(&BuildThreat(scene, slot, spec.threats[0], assets, false));
+            continue;
+        }
+        scene::SceneObject& group = scene.Create("Group", &slot);
+        for (const ThreatSpec& t : spec.threats)
+            BuildThreat(scene, group, t, assets, true);
+        group.SetActive(false);
+        segment.threats.push_back(&group);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The player
+
+physics::BoxCollider& Trigger(scene::SceneObject& o, int layer, const glm::vec3& size) {
+    o.SetLayer(layer);
+    auto& c = o.AddBehaviour<physics::BoxCollider>();
+    c.isTrigger = true;
+    c.size = size;
+    return c;
+}
+
+void BuildPlayer(scene::Scene& scene, const SceneOptions& options) {
+    scene::SceneObject& player = scene.Create("Player");
+    player.tag = "Player";
+    player.AddBehaviour<physics::Body>();
+
+    scene::SceneObject& hit = scene.Create("Hit Detector", &player);
+    hit.transform().localPosition = {0.0f, -1.75f, 0.0f};
+    Trigger(hit, kDetectorLayer, {0.5f, 0.5f, 0.5f});
+
+    scene::SceneObject& nearMiss = scene.Create("Near Detector", &player);
+    nearMiss.transform().localPosition = {0.0f, -1.75f, 0.19f};
+    Trigger(nearMiss, kDetectorLayer, {1.6f, 1.0f, 1.2f});
+
+    // Leaves each segment's volume 4 units after the player has passed its centre.
+    scene::SceneObject& cleaner = scene.Create("Segment Cleaner", &player);
+    cleaner.tag = "SegmentCleaner";
+    cleaner.transform().localPosition = {0.0f, 0.0f, -3.0f};
+    Trigger(cleaner, kCleanerLayer, {0.5f, 0.5f, 0.5f});
+
+    scene::SceneObject& camera = scene.Create("Main Camera", &player);
+    camera.tag = "MainCamera";
+    camera.transform().localPosition = {0.0f, 0.9f, -5.5f};
+    camera.transform().LookAt({0.0f, -1.2f, 5.0f});
+    auto& cam = camera.AddBehaviour<render::Camera>();
+    cam.fieldOfView = 75.0f;
+    cam.nearClipPlane = 0.1f;
+    cam.farClipPlane = 120.0f;
+    camera.AddBehaviour<CameraShake>();
+
+    // Last, once the camera shake exists to be found.
+    auto& controller = player.AddBehaviour<PlayerController>();
+    controller.speed = 12.0f;
+    controller.rotationType = options.steering;
+    controller.acceptInput = false;
+    controller.threatLayer = 1u << kThreatLayer;
+    scene::SceneObject* left = scene.Find("LeftTouchImage");
+    scene::SceneObject* right = scene.Find("RightTouchImage");
+    controller.leftTouchImage = left ? left->GetBehaviour<ui::Image>() : nullptr;
+    controller.rightTouchImage = right ? right->GetBehaviour<ui::Image>() : nullptr;
+}
+
+}  // namespace
+
+void BuildGameScene(platform::Engine& engine, const LevelFile& levels,
+                    const SceneOptions& options) {
+    ResetGameState();
+    engine.input.isMobilePlatform = options.mobile;
+    scene::Scene& scene = engine.scene;
+
+    // Only the pairs the game listens to: threats against the detectors, segments against the
+    // cleaner.
+    for (int a = 0; a < 32; ++a)
+        for (int b = a; b < 32; ++b)
+            engine.physics.SetLayerCollision(a, b, false);
+    engine.physics.SetLayerCollision(kThreatLayer, kDetectorLayer, true);
+    engine.physics.SetLayerCollision(kSegmentLayer, kCleanerLayer, true);
+
+    BuildUi(scene);
+
+    scene::SceneObject& flow = scene.Create("EventManager");
+    auto& eventManager = flow.AddBehaviour<EventManager>();
+    scene::SceneObject& levelUpEffect = scene.Create("Level Up Particles");
+    eventManager.levelUpParticleEffect = &levelUpEffect.AddBehaviour<render::ParticleEffect>();
+
+    scene.Create("Score").AddBehaviour<ScoreManager>();
+
+    Assets assets;
+    assets.threatNormal = {NewMaterial("Threat A", {0.97f, 0.26f, 0.21f, 1.0f}),
+                           NewMaterial("Threat B", {1.0f, 0.45f, 0.15f, 1.0f})};
+    assets.threatCrazy = {NewMaterial("Crazy Threat A", {0.1f, 1.0f, 0.9f, 1.0f}),
+                          NewMaterial("Crazy Threat B", {1.0f, 1.0f, 0.2f, 1.0f})};
+    scene::SceneObject& templates = scene.Create("Level Templates");
+    templates.SetActive(false);
+    std::vector<TunnelSegment*> templateList;
+    for (size_t i = 0; i < levels.levels.size(); ++i) {
+        BuildTemplate(scene, templates, static_cast<int>(i), levels.levels[i], assets);
+        templateList.push_back(templates.children().back()->GetBehaviour<TunnelSegment>());
+    }
+
+    BuildPlayer(scene, options);
+
+    // Wired while switched off: its creation step reads these fields.
+    scene::SceneObject& tunnel = scene.Create("Tunnel");
+    tunnel.SetActive(false);
+    auto& manager = tunnel.AddBehaviour<TunnelManager>();
+    manager.tunnelSegmentTemplates = templateList;
+    manager.levelBar = scene.Find("LevelBar")->GetBehaviour<ui::Image>();
+    // Hidden until the last level, so a find (which sees only active objects) would miss it.
+    for (const auto& o : scene.objects())
+        if (o->name == "MaxLevelText") manager.maxLevelText = o.get();
+    tunnel.SetActive(true);
+}
+
+}  // namespace content
