@@ -27,7 +27,8 @@ TEST(Options, NothingGivenIsAllDefaults) {
 TEST(Options, EveryOptionTogether) {
     const auto parsed =
         Parse({"--headless", "--frames", "120", "--seconds=2.5", "--seed", "18446744073709551615",
-               "--data-dir", "/tmp/d", "--fresh", "--script", "run.txt", "--stats"});
+               "--data-dir", "/tmp/d", "--fresh", "--script", "run.txt", "--stats", "--mobile",
+               "--steering", "free", "--assets", "/opt/octaroll"});
     ASSERT_TRUE(std::holds_alternative<app::Options>(parsed))
         << std::get<app::ParseExit>(parsed).error;
     const auto& o = std::get<app::Options>(parsed);
@@ -39,6 +40,9 @@ TEST(Options, EveryOptionTogether) {
     EXPECT_TRUE(o.fresh);
     EXPECT_EQ(o.script, std::filesystem::path("run.txt"));
     EXPECT_TRUE(o.stats);
+    EXPECT_TRUE(o.mobile);
+    EXPECT_TRUE(o.freeSteering);
+    EXPECT_EQ(o.assets, std::filesystem::path("/opt/octaroll"));
 }
 
 TEST(Options, ZeroLimitsAndSeedAreValues) {
@@ -73,6 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
     Table, OptionsRejects,
     ::testing::Values(
         BadCase{{"--frobnicate"}, "octaroll: unknown option --frobnicate (see --help)"},
+        BadCase{{"--steering", "wobbly"}, "octaroll: --steering: \"wobbly\" is not fixed or free"},
         BadCase{{"--headless", "--frob=3"}, "octaroll: unknown option --frob (see --help)"},
         BadCase{{"-x"}, "octaroll: unknown option -x (see --help)"},
         BadCase{{"stray"}, "octaroll: unexpected argument \"stray\" (see --help)"},

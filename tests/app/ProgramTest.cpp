@@ -131,7 +131,9 @@ TEST_F(ProgramTest, ScriptQuitEndsARunWithoutLimits) {
     const Outcome run = Execute("--stats --fresh --seed 1 --script '" + script.string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_FALSE(Lines(run.out).empty());
-    EXPECT_EQ(Lines(run.out).back(), R"({"frames":60,"gameSeconds":1,"seed":1})");
+    const std::string stats = Lines(run.out).back();
+    EXPECT_TRUE(stats.starts_with(R"({"frames":60,"gameSeconds":1,"seed":1,"playerZ":12,)"))
+        << stats;
     EXPECT_NE(run.err.find("no window yet"), std::string::npos) << run.err;
 }
 
@@ -197,4 +199,27 @@ TEST_F(ProgramWiringTest, SettingsLiveInTheDataFolderBetweenRuns) {
     EXPECT_EQ(seen, 1);
     EXPECT_TRUE(fs::exists(dir_ / "data" / "octaroll.db"));
     EXPECT_TRUE(fs::exists(dir_ / "data" / "octaroll.log"));
+}
+
+TEST_F(ProgramTest, ABrokenLevelFileStopsBeforeAnythingRunsNamingItsLine) {
+    const fs::path assets = dir_ / "assets";
+    fs::create_directories(assets);
+    std::string levels = Slurp(std::string(OCTAROLL_SOURCE_DIR) + "/assets/levels.toml");
+    const size_t at = levels.find("maxThreats = 1");
+    ASSERT_NE(at, std::string::npos);
+    levels.replace(at, 14, "maxThreats = 9");
+    std::ofstream(assets / "levels.toml") << levels;
+    const int line = 1 + static_cast<int>(std::count(levels.begin(), levels.begin() + at, '\n'));
+
+    const Outcome run = Execute("--headless --frames 5 --fresh --assets '" + assets.string() + "'");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_TRUE(run.out.empty());
+    const std::vector<std::string> err = Lines(run.err);
+    ASSERT_EQ(err.size(), 1u) << run.err;
+    EXPECT_EQ(err[0], "octaroll: " + (assets / "levels.toml").string() + ":" +
+                          std::to_string(line) +
+                          ":14: maxThreats must be between 0 and 8, found 9");
+    // Nothing ran: no fresh data folder was made.
+    for (const auto& entry : fs::directory_iterator(dir_))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("octaroll-")) << entry.path();
 }
