@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include <BulletCollision/CollisionDispatch/btSphereBoxCollisionAlgorithm.h>
@@ -212,6 +213,21 @@ struct World::Impl {
 
     std::vector<std::unique_ptr<Entry>> entries;  // by slot
     std::vector<int> freeSlots;
+    // Entries and shapes of colliders that left, kept for the next ones to join: threats come
+    // and go every few frames, and a steady frame should not touch the heap.
+    std::vector<std::unique_ptr<Entry>> spareEntries;
+    std::vector<std::unique_ptr<btConvexInternalShape>> spareShapes;
+
+    template <class S>
+    S* SpareShape() {
+        for (auto it = spareShapes.begin(); it != spareShapes.end(); ++it)
+            if (auto* shape = dynamic_cast<S*>(it->get())) {
+                it->release();
+                spareShapes.erase(it);
+                return shape;
+            }
+        return nullptr;
+    }
     uint64_t nextSerial = 1;
     int colliderCount = 0;
 
@@ -343,6 +359,7 @@ struct World::Impl {
         switch (s.kind) {
             case WorldShape::Kind::Box: {
                 auto* box = dynamic_cast<btBoxShape*>(old);
+                if (!box && (box = SpareShape<btBoxShape>())) e.shape.reset(box);
                 if (!box) e.shape.reset(box = new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)));
                 // No margin: Bullet rounds a box's edges and corners by its margin, and a trigger
                 // must be exact to its corners. Boxes meet boxes and spheres through dedicated
@@ -353,12 +370,14 @@ struct World::Impl {
             }
             case WorldShape::Kind::Sphere: {
                 auto* sphere = dynamic_cast<btSphereShape*>(old);
+                if (!sphere && (sphere = SpareShape<btSphereShape>())) e.shape.reset(sphere);
                 if (!sphere) e.shape.reset(sphere = new btSphereShape(0.5f));
                 sphere->setUnscaledRadius(std::max(s.radius, minExtent));
                 break;
             }
             case WorldShape::Kind::Capsule: {
                 auto* capsule = dynamic_cast<CapsuleShape*>(old);
+                if (!capsule && (capsule = SpareShape<CapsuleShape>())) e.shape.reset(capsule);
                 if (!capsule) e.shape.reset(capsule = new CapsuleShape());
                 capsule->Resize(s.axis, std::max(s.radius, minExtent), s.halfHeight);
                 break;
@@ -714,7 +733,19 @@ void World::Register(Collider& collider) {
         slot = static_cast<int>(w.entries.size());
         w.entries.emplace_back();
     }
-    auto e = std::make_unique<Entry>();
+    std::unique_ptr<Entry> e;
+    if (!w.spareEntries.empty()) {
+        // A fresh entry in the storage of one that left.
+        e = std::move(w.spareEntries.back());
+        w.spareEntries.pop_back();
+        std::vector<Link> links = std::move(e->deeperLinks);  // its storage is kept too
+        links.clear();
+        e->~Entry();
+        new (e.get()) Entry();
+        e->deeperLinks = std::move(links);
+    } else {
+        e = std::make_unique<Entry>();
+    }
     e->collider = &collider;
     e->sceneObject = &collider.object();
     const Collider::Fields fields = collider.ShapeFields();
@@ -743,7 +774,11 @@ void World::Unregister(Collider& collider) {
     std::erase_if(w.previous, [serial](const Impl::Pair& p) {
         return p.serialA == serial || p.serialB == serial;
     });
-    w.entries[slot].reset();
+    if (e.shape) {
+        e.object.setCollisionShape(nullptr);
+        w.spareShapes.push_back(std::move(e.shape));
+    }
+    w.spareEntries.push_back(std::move(w.entries[slot]));
     w.freeSlots.push_back(slot);
     collider.world_ = nullptr;
     collider.slot_ = -1;

@@ -19,9 +19,16 @@ class CameraList {
     }
     void Remove(Camera* camera) { std::erase(cameras_, camera); }
     const std::vector<Camera*>& all() const { return cameras_; }
+    // A copy of the list that stays valid while cameras come and go; its storage is kept from
+    // frame to frame, so taking one allocates nothing once the list has settled.
+    const std::vector<Camera*>& Snapshot() const {
+        snapshot_.assign(cameras_.begin(), cameras_.end());
+        return snapshot_;
+    }
 
   private:
     std::vector<Camera*> cameras_;
+    mutable std::vector<Camera*> snapshot_;
 };
 
 }  // namespace render

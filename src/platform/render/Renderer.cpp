@@ -9,8 +9,7 @@ namespace render {
 
 void RenderFrame(scene::Scene& scene, const CameraList& list, Renderer* renderer) {
     // A snapshot: hooks may add cameras or switch them off while we go.
-    const std::vector<Camera*> cameras = list.all();
-    for (Camera* camera : cameras) {
+    for (Camera* camera : list.Snapshot()) {
         if (!camera->isActiveAndEnabled()) continue;
         scene::SceneObject& object = camera->object();
         object.ForEachLiveBehaviour([](scene::Behaviour& b) { b.OnPreCull(); });

@@ -169,8 +169,9 @@ void Scene::FixedUpdateAll() {
 
 void Scene::StartPending() {
     // Starts can enable further behaviours; they start in this same phase.
+    // The two vectors trade storage, so a settled scene starts behaviours without allocating.
     while (!startQueue_.empty()) {
-        std::vector<Behaviour*> batch;
+        std::vector<Behaviour*>& batch = startBatch_;
         batch.swap(startQueue_);
         for (Behaviour* b : batch) {
             b->startQueued_ = false;
@@ -179,6 +180,7 @@ void Scene::StartPending() {
             b->started_ = true;
             b->Start();
         }
+        batch.clear();
     }
 }
 

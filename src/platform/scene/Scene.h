@@ -96,6 +96,7 @@ class Scene {
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
     std::vector<Behaviour*> behaviours_;                 // creation order
     std::vector<Behaviour*> startQueue_;
+    std::vector<Behaviour*> startBatch_;
     std::vector<SceneObject*> destroyQueue_;
     std::vector<Behaviour*> behaviourDestroyQueue_;
     uint64_t nextSerial_ = 1;
