@@ -1,0 +1,84 @@
+// bench_tunnel: a steady frame of the real game scene during a run at level 10, physics included,
+// and the heap allocations such a frame makes (there should be none once the pool exists).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "content/GameScene.h"
+#include "content/LevelFile.h"
+#include "flow/EventManager.h"
+#include "platform/Engine.h"
+#include "player/PlayerController.h"
+#include "player/ScoreManager.h"
+#include "tunnel/TunnelManager.h"
+
+namespace {
+// Counted only inside a frame: the benchmark library allocates between batches of iterations.
+std::atomic<long> g_allocations{0};
+bool g_counting = false;
+}  // namespace
+
+// Every allocation in this program goes through here, so a frame's count can be read. (gcc
+// cannot see that these replace the global pair, hence its mismatch warning is off here.)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t size) {
+    if (g_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace {
+
+void BM_RunFrameAtLevel10(benchmark::State& state) {
+    const auto levels =
+        content::LoadLevels(std::string(OCTAROLL_SOURCE_DIR) + "/assets/levels.toml");
+    if (!levels) {
+        state.SkipWithError(levels.error().c_str());
+        return;
+    }
+    platform::Engine engine(10);
+    engine.settings->SetInt("Level", 9);  // level 10 as the player counts
+    content::BuildGameScene(engine, *levels);
+    auto* player = engine.scene.FindObjectOfType<PlayerController>();
+    TunnelManager::generateThreats = true;
+    ScoreManager::calculateScore = true;
+    player->acceptInput = true;
+    player->speed = static_cast<float>(EventManager::ForwardSpeed(9));
+    // Scoring stays on, but the level stays 10: a level-up would add a pool and end the steady
+    // state being measured.
+    ScoreManager::levelUpRequiredScore = 1e9f;
+    // A minute of play: every segment has been recycled with threats many times, and the pools
+    // that reuse storage have reached their high-water marks.
+    for (int i = 0; i < 3600; ++i)
+        engine.Frame(1.0 / 60.0);
+
+    long frames = 0;
+    g_allocations = 0;
+    for (auto _ : state) {
+        g_counting = true;
+        engine.Frame(1.0 / 60.0);
+        g_counting = false;
+        ++frames;
+    }
+    const long allocations = g_allocations.load();
+    state.counters["allocs/frame"] =
+        frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
+    state.counters["level"] = TunnelManager::currentLevel + 1;
+    state.counters["objects"] = static_cast<double>(engine.scene.objects().size());
+}
+BENCHMARK(BM_RunFrameAtLevel10)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();
