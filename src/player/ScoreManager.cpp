@@ -76,5 +76,6 @@ void ScoreManager::FinaliseScores() {
         EventManager::lastPlayBestScore = true;
     }
     score = 0;
-    if (scoreText) scoreText->text = "0";
+    // assign(1, ...) rather than = "0": gcc 12 warns falsely (-Wrestrict) on the literal.
+    if (scoreText) scoreText->text.assign(1, '0');
 }
