@@ -210,9 +210,11 @@ void TunnelManager::MovePlayerToFirstSegment() {
     TunnelSegment* first = activeTunnelSegments.front();
     PlayerController* pc = object().scene().FindObjectOfType<PlayerController>();
     if (!pc || !pc->player) return;
+    // Set at once rather than requested for the next physics step: the controller's own move
+    // request in that step would replace it.
     glm::vec3 p = pc->player->position();
     p.z = first->transform().position().z;
-    pc->player->MovePosition(p);
+    pc->player->transform().SetPosition(p);
 }
 
 void TunnelManager::LevelUpRequiredScoreArrange() {
