@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Engine.h"
+#include "platform/log/Log.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Group.h"
@@ -35,6 +36,15 @@ T* Named(scene::Scene& scene, const char* name) {
 constexpr int kCrazyModeLevel = 29;
 }  // namespace
 
+// A fade given nothing to fade (a screen or text missing from the scene) says so and ends,
+// rather than taking the game down.
+bool EventManager::Missing(const void* target, const char* routine, const char* what) const {
+    if (target) return false;
+    logging::Error(std::string("EventManager.") + routine + " on '" + object().name + "': no " +
+                   what + " given; nothing to fade");
+    return true;
+}
+
 void EventManager::Awake() {
     scene::Scene& scene = object().scene();
     crazyModeAvailableNotification = Named<ui::Group>(scene, "CrazyModeEnableNotification");
@@ -62,6 +72,7 @@ int EventManager::RoundHalfEven(float value) {
 }
 
 routine::Routine EventManager::FadeIn(ui::Group* group, float delay) {
+    if (Missing(group, "FadeIn", "UI group")) co_return;
     if (delay != 0.0f) co_await routine::Seconds{delay};
     const float d = fadeSpeed;
     while (group->alpha < 1.0f) {
@@ -74,6 +85,7 @@ routine::Routine EventManager::FadeIn(ui::Group* group, float delay) {
 }
 
 routine::Routine EventManager::FadeOut(ui::Group* group, float delay) {
+    if (Missing(group, "FadeOut", "UI group")) co_return;
     group->interactable = false;
     group->blocksRaycasts = false;
     if (delay != 0.0f) co_await routine::Seconds{delay};
@@ -86,6 +98,7 @@ routine::Routine EventManager::FadeOut(ui::Group* group, float delay) {
 }
 
 routine::Routine EventManager::FadeTextToFullAlpha(float t, ui::Graphic* i) {
+    if (Missing(i, "FadeTextToFullAlpha", "UI graphic")) co_return;
     i->color.w = 0.0f;
     while (i->color.w < 1.0f) {
         i->color.w += engine().clock.deltaTime() / t;
@@ -94,6 +107,7 @@ routine::Routine EventManager::FadeTextToFullAlpha(float t, ui::Graphic* i) {
 }
 
 routine::Routine EventManager::FadeTextToZeroAlpha(float t, ui::Graphic* i) {
+    if (Missing(i, "FadeTextToZeroAlpha", "UI graphic")) co_return;
     i->color.w = 1.0f;
     while (i->color.w > 0.0f) {
         i->color.w -= engine().clock.deltaTime() / t;
@@ -102,6 +116,7 @@ routine::Routine EventManager::FadeTextToZeroAlpha(float t, ui::Graphic* i) {
 }
 
 routine::Routine EventManager::FadeImageToFullAlpha(float t, ui::Graphic* i) {
+    if (Missing(i, "FadeImageToFullAlpha", "UI graphic")) co_return;
     co_await FadeTextToFullAlpha(t, i);
 }
 

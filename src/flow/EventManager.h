@@ -47,6 +47,7 @@ class EventManager : public scene::Behaviour {
     // A rotation bonus rounded to the nearest whole number, halves to the even neighbour.
     static int RoundHalfEven(float value);
 
+    // The fades: a missing group or graphic is logged as an error and the routine just ends.
     routine::Routine FadeIn(ui::Group* group, float delay);
     routine::Routine FadeOut(ui::Group* group, float delay);
     routine::Routine FadeTextToFullAlpha(float t, ui::Graphic* i);
@@ -56,4 +57,8 @@ class EventManager : public scene::Behaviour {
     routine::Routine NewCharacterEnabledNotification();
 
     static void ResetClassState();
+
+  private:
+    // True, after one error naming the routine and this object, when target is missing.
+    bool Missing(const void* target, const char* routine, const char* what) const;
 };
