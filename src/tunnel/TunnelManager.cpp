@@ -2,10 +2,12 @@
 #include "tunnel/TunnelManager.h"
 
 #include <algorithm>
+#include <string>
 
 #include "audio/AudioManager.h"
 #include "flow/EventManager.h"
 #include "platform/Engine.h"
+#include "platform/log/Log.h"
 #include "platform/physics/Body.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Image.h"
@@ -44,11 +46,29 @@ constexpr int kCrazyModeLevel = 29;
 int ClampLevel(int level, int templateCount) {
     return std::clamp(level, 0, std::max(0, templateCount - 1));
 }
+
+// Mistakes in how the scene wired the builder, each said once at creation; play goes on with
+// what is there.
+void ReportWiringMistakes(TunnelManager& b) {
+    const std::string where = "tunnel builder on '" + b.object().name + "': ";
+    if (b.tunnelSegmentTemplates.empty())
+        logging::Error(where + "no segment templates; the tunnel stays empty");
+    for (size_t i = 0; i < b.tunnelSegmentTemplates.size(); ++i)
+        if (!b.tunnelSegmentTemplates[i])
+            logging::Error(where + "segment template " + std::to_string(i) +
+                           " is missing; that level stays empty");
+    if (b.recycleFrames < 1) {
+        logging::Error(where + "recycleFrames is " + std::to_string(b.recycleFrames) +
+                       ", must be at least 1; recycling every frame");
+        b.recycleFrames = 1;
+    }
+}
 }  // namespace
 
 void TunnelManager::Awake() {
     store::SettingsStore& settings = *engine().settings;
     const int count = static_cast<int>(tunnelSegmentTemplates.size());
+    ReportWiringMistakes(*this);
     if (Set30Lwl) settings.SetInt("Level", kCrazyModeLevel);
     if (SetAllLevel) settings.SetInt("Level", count - 1);
     if (ClearAllData) settings.EraseAll();
@@ -182,6 +202,11 @@ void TunnelManager::CheckAndOpenedNewCharacterALert(int level) {
 
 void TunnelManager::LevelChange() {
     levelUp = false;
+    // Reported at creation; with nothing to build there is nothing to change to.
+    if (tunnelSegmentTemplates.empty()) {
+        levelChange = false;
+        return;
+    }
     currentLevel = ClampLevel(currentLevel, static_cast<int>(tunnelSegmentTemplates.size()));
     activeTunnelSegments.clear();
     currentTunnelSegment = tunnelSegmentTemplates[currentLevel];

@@ -7,6 +7,8 @@
 // (not at the last level) and a pending level change. Segments passed by the player come back
 // through Recyclables and are moved to the far end, with random distinct threat slots switched
 // on while generateThreats is set.
+// Wiring mistakes (no templates, a missing one, a recycle cadence below one frame) are logged
+// once at creation; the tunnel then runs with what it has.
 #pragma once
 
 #include <optional>
