@@ -572,7 +572,8 @@ TEST_F(TunnelManagerTest, LevelChangeRebuildsClearsOtherLevelsAndMovesThePlayer)
         EXPECT_TRUE(s->object().destroyRequested());
     for (TunnelSegment* s : level0)
         EXPECT_FALSE(s->object().destroyRequested());
-    EXPECT_FLOAT_EQ(player.position().z, 9.0f);  // the move waits for the physics step
+    // Moved at once: a request for the next physics step would lose to the controller's own.
+    EXPECT_NEAR(player.position().z, 102.0f, 1e-4f);
 
     Frames(1, tunneltest::kStepFrame);
 
@@ -582,6 +583,21 @@ TEST_F(TunnelManagerTest, LevelChangeRebuildsClearsOtherLevelsAndMovesThePlayer)
     EXPECT_NEAR(player.position().x, 0.5f, 1e-5f);
     EXPECT_NEAR(player.position().y, -1.0f, 1e-5f);
     EXPECT_NEAR(player.position().z, 102.0f, 1e-4f);
+}
+
+TEST_F(TunnelManagerTest, LevelChangeMovesThePlayerAlsoWhileTheWorldRuns) {
+    AddTemplates(2);
+    physics::Body& player = CreatePlayer({0.0f, 0.0f, 9.0f});
+    TunnelManager& builder = CreateBuilder();
+    TunnelManager::currentLevel = 1;
+    TunnelManager::levelChange = true;
+    builder.LevelChange();
+    const float first = TunnelManager::activeTunnelSegments.front()->transform().position().z;
+
+    // The controller's forward move in the next step starts from the new place.
+    Frames(1, tunneltest::kStepFrame);
+    EXPECT_GE(player.position().z, first);
+    EXPECT_LT(player.position().z, first + 1.0f);
 }
 
 TEST_F(TunnelManagerTest, PendingLevelUpWaitsAtTheLastLevelAndALevelChangeDropsIt) {

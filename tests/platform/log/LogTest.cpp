@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -84,11 +85,14 @@ TEST_F(LogTest, LinesReachTheCaptureWithTheirLevelInOrder) {
 
 TEST_F(LogTest, OpenFileWritesLinesStampedInUtc) {
     ASSERT_TRUE(logging::OpenFile(dir));
-    const std::time_t before = std::time(nullptr);
+    // The log's own clock: time() reads a coarser one that can lag it by a few milliseconds.
+    const std::time_t before =
+        std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
     logging::Info("first line");
     logging::Warning("second");
     logging::Error("third");
-    const std::time_t after = std::time(nullptr);
+    const std::time_t after =
+        std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
 
     const std::vector<std::string> lines = FileLines();
     ASSERT_EQ(lines.size(), 3u);
