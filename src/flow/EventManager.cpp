@@ -28,11 +28,6 @@ void EventManager::ResetClassState() {
 }
 
 namespace {
-template <class T>
-T* Named(scene::Scene& scene, const char* name) {
-    scene::SceneObject* o = scene.Find(name);
-    return o ? o->GetBehaviour<T>() : nullptr;
-}
 constexpr int kCrazyModeLevel = 29;
 }  // namespace
 
@@ -47,11 +42,12 @@ bool EventManager::Missing(const void* target, const char* routine, const char* 
 
 void EventManager::Awake() {
     scene::Scene& scene = object().scene();
-    crazyModeAvailableNotification = Named<ui::Group>(scene, "CrazyModeEnableNotification");
-    newCharacterAlertNotification = Named<ui::Group>(scene, "NewCharacterEnableNotification");
-    levelUpInfoText = Named<ui::Text>(scene, "LevelUpInfoText");
-    levelText = Named<ui::Text>(scene, "LevelText");
-    speedText = Named<ui::Text>(scene, "SpeedText");
+    crazyModeAvailableNotification = scene.FindBehaviour<ui::Group>("CrazyModeEnableNotification");
+    newCharacterAlertNotification =
+        scene.FindBehaviour<ui::Group>("NewCharacterEnableNotification");
+    levelUpInfoText = scene.FindBehaviour<ui::Text>("LevelUpInfoText");
+    levelText = scene.FindBehaviour<ui::Text>("LevelText");
+    speedText = scene.FindBehaviour<ui::Text>("SpeedText");
 }
 
 void EventManager::OnDestroy() {

@@ -24,20 +24,12 @@ void ScoreManager::ResetClassState() {
     levelUpRequiredScore = 350.0f;
 }
 
-namespace {
-template <class T>
-T* Named(scene::Scene& scene, const char* name) {
-    scene::SceneObject* o = scene.Find(name);
-    return o ? o->GetBehaviour<T>() : nullptr;
-}
-}  // namespace
-
 void ScoreManager::Awake() {
     scene::Scene& scene = object().scene();
-    scoreText = Named<ui::Text>(scene, "ScoreText");
-    lastText = Named<ui::Text>(scene, "LastScoreText");
-    bestText = Named<ui::Text>(scene, "BestScoreText");
-    levelBar = Named<ui::Image>(scene, "LevelBar");
+    scoreText = scene.FindBehaviour<ui::Text>("ScoreText");
+    lastText = scene.FindBehaviour<ui::Text>("LastScoreText");
+    bestText = scene.FindBehaviour<ui::Text>("BestScoreText");
+    levelBar = scene.FindBehaviour<ui::Image>("LevelBar");
     bestScore = static_cast<int>(engine().settings->GetInt("BestScore", 0));
     if (lastText) lastText->text = "Last: " + std::to_string(lastScore);
     if (bestText) bestText->text = "Best: " + std::to_string(bestScore);

@@ -172,8 +172,8 @@ void TunnelManager::RecycleObjects() {
     tempRecyclables.clear();
 }
 
-void TunnelManager::LevelUp() {
-    currentLevel += 1;
+void TunnelManager::BuildLevelPool() {
+    // The old pool leaves both lists; its segments stay where they are.
     activeTunnelSegments.clear();
     currentTunnelSegment = tunnelSegmentTemplates[currentLevel];
     segmentNo = 0;
@@ -181,6 +181,11 @@ void TunnelManager::LevelUp() {
     segmentNumbers.clear();
     Recyclables.clear();
     Init();
+}
+
+void TunnelManager::LevelUp() {
+    currentLevel += 1;
+    BuildLevelPool();
     levelUp = false;
     AudioManager::levelup = true;
     ScoreManager::levelScore = 0.0f;
@@ -208,13 +213,7 @@ void TunnelManager::LevelChange() {
         return;
     }
     currentLevel = ClampLevel(currentLevel, static_cast<int>(tunnelSegmentTemplates.size()));
-    activeTunnelSegments.clear();
-    currentTunnelSegment = tunnelSegmentTemplates[currentLevel];
-    segmentNo = 0;
-    tempSegmentNumbers.reset();
-    segmentNumbers.clear();
-    Recyclables.clear();
-    Init();
+    BuildLevelPool();
     ClearOldSegments();
     MovePlayerToFirstSegment();
     levelChange = false;

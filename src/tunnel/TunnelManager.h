@@ -78,4 +78,8 @@ class TunnelManager : public scene::Behaviour {
 
     // Back to the values of a fresh process: called when a new game scene is built.
     static void ResetClassState();
+
+  private:
+    // What a level-up and a level change share: the current level's template and a new pool.
+    void BuildLevelPool();
 };

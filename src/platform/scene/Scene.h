@@ -41,6 +41,12 @@ class Scene {
     void Destroy(Behaviour& behaviour);
 
     SceneObject* Find(const std::string& name) const;
+    // The behaviour of type T on the object Find(name) returns, or nullptr.
+    template <class T>
+    T* FindBehaviour(const std::string& name) const {
+        SceneObject* o = Find(name);
+        return o ? o->GetBehaviour<T>() : nullptr;
+    }
     SceneObject* FindWithTag(const std::string& tag) const;
     std::vector<SceneObject*> FindObjectsWithTag(const std::string& tag) const;
     template <class T>
