@@ -95,7 +95,8 @@ void BuildUi(scene::Scene& scene) {
     canvas.AddBehaviour<ui::Canvas>();
 
     // During a run: the score at the top, the level bar under it, level and speed in the corners.
-    scene::SceneObject& inGame = UiGroup(scene, "In Game UI", canvas, 1.0f);
+    // Hidden until a run starts: the game opens on the main menu.
+    scene::SceneObject& inGame = UiGroup(scene, "In Game UI", canvas, 0.0f);
     UiText(scene, "ScoreText", inGame, {0.5f, 1.0f}, {0, -70}, {300, 80}, "0", 64);
     auto& barBack = UiObject(scene, "LevelBarBack", inGame, {0.5f, 1.0f}, {0, -130}, {320, 16})
                         .AddBehaviour<ui::Image>();
