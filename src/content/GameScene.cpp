@@ -1,6 +1,7 @@
 // GameScene: the scene's objects, names, layout and numbers, wired for the game's behaviours.
 #include "content/GameScene.h"
 
+#include <functional>
 #include <string>
 
 #include "audio/AudioManager.h"
@@ -14,6 +15,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Group.h"
 #include "platform/ui/Image.h"
@@ -21,6 +23,8 @@
 #include "platform/ui/Text.h"
 #include "player/CameraShake.h"
 #include "player/ScoreManager.h"
+#include "player/ThreatDetectionController.h"
+#include "player/ThreatNearDetection.h"
 #include "tunnel/Threat.h"
 #include "tunnel/TunnelManager.h"
 #include "tunnel/TunnelSegment.h"
@@ -90,6 +94,39 @@ scene::SceneObject& UiGroup(scene::Scene& scene, const std::string& name,
     return o;
 }
 
+ui::Button& UiButton(scene::Scene& scene, const std::string& name, scene::SceneObject& parent,
+                     glm::vec2 anchor, glm::vec2 position, glm::vec2 size, const std::string& label,
+                     float fontSize) {
+    scene::SceneObject& o = UiObject(scene, name, parent, anchor, position, size);
+    auto& back = o.AddBehaviour<ui::Image>();
+    back.sprite = "rounded-panel";
+    back.color = {0.12f, 0.14f, 0.22f, 0.92f};
+    UiText(scene, name + "Label", o, {0.5f, 0.5f}, {0, 0}, size, label, fontSize);
+    return o.AddBehaviour<ui::Button>();
+}
+
+// A named control's button does one thing of the flow controller.
+void Bind(scene::Scene& scene, const char* name, std::function<void()> action) {
+    for (const auto& o : scene.objects())
+        if (o->name == name)
+            if (auto* button = o->GetBehaviour<ui::Button>()) button->AddListener(action);
+}
+
+void BindControls(scene::Scene& scene, EventManager& flow) {
+    EventManager* f = &flow;
+    Bind(scene, "PlayButton", [f] { f->StartGame(false); });
+    Bind(scene, "PauseButton", [f] { f->GamePlayPauseUI(true); });
+    Bind(scene, "ResumeButton", [f] { f->GamePlayPauseUI(false); });
+    Bind(scene, "PauseMainMenuButton", [f] { f->PauseMenuToMainMenu(); });
+    Bind(scene, "PauseLevelMenuButton", [f] { f->PauseMenuToLevelMenu(); });
+    Bind(scene, "RestartButton", [f] { f->Restart(); });
+    Bind(scene, "GameOverMainMenuButton", [f] { f->MainMenu(); });
+    Bind(scene, "LevelMenuButton", [f] { f->ShowLevelMenu(); });
+    Bind(scene, "LevelMenuBackButton", [f] { f->BackMainMenuFromLevelMenu(); });
+    Bind(scene, "CharacterMenuButton", [f] { f->ShowCharactersMenu(); });
+    Bind(scene, "CharacterMenuBackButton", [f] { f->BackMainMenuFromCharacterMenu(); });
+}
+
 void BuildUi(scene::Scene& scene) {
     scene::SceneObject& canvas = scene.Create("Canvas");
     canvas.AddBehaviour<ui::Canvas>();
@@ -126,10 +163,64 @@ void BuildUi(scene::Scene& scene) {
         image.raycastTarget = false;
     }
 
-    // The main menu's score lines.
+    UiObject(scene, "PauseButton", inGame, {1.0f, 1.0f}, {-60, -150}, {80, 80})
+        .AddBehaviour<ui::Image>()
+        .sprite = "pause";
+    inGame.transform().Find("PauseButton")->object().AddBehaviour<ui::Button>();
+    auto& wait =
+        UiText(scene, "WaitForContinueText", inGame, {0.5f, 0.5f}, {0, 40}, {300, 200}, "", 140);
+    wait.color.w = 0.0f;
+    for (const char* name : {"LeftInfoArrowImage", "RightInfoArrowImage"}) {
+        const bool left = name[0] == 'L';
+        auto& arrow =
+            UiObject(scene, name, inGame, {0.5f, 0.5f}, {left ? -150.0f : 150.0f, -120}, {120, 120})
+                .AddBehaviour<ui::Image>();
+        arrow.sprite = left ? "arrow-left" : "arrow-right";
+        arrow.color.w = 0.0f;
+        arrow.raycastTarget = false;
+    }
+
+    // The main menu: the title, the level line, play, and the way to the other menus.
     scene::SceneObject& menu = UiGroup(scene, "Main Menu UI", canvas, 1.0f);
+    UiText(scene, "TitleText", menu, {0.5f, 1.0f}, {0, -190}, {480, 120}, "OCTAROLL", 80);
+    UiText(scene, "Current Level Text", menu, {0.5f, 0.5f}, {0, 160}, {400, 50}, "Level: 1", 36);
+    UiButton(scene, "PlayButton", menu, {0.5f, 0.5f}, {0, 20}, {260, 110}, "PLAY", 52);
+    UiButton(scene, "LevelMenuButton", menu, {0.5f, 0.5f}, {-120, -140}, {200, 80}, "LEVELS", 30);
+    UiButton(scene, "CharacterMenuButton", menu, {0.5f, 0.5f}, {120, -140}, {200, 80}, "RIDERS",
+             30);
     UiText(scene, "LastScoreText", menu, {0.5f, 0.0f}, {0, 220}, {400, 50}, "Last: 0", 32);
     UiText(scene, "BestScoreText", menu, {0.5f, 0.0f}, {0, 170}, {400, 50}, "Best: 0", 32);
+
+    // Over a struck run: the score lines and the three ways on.
+    scene::SceneObject& over = UiGroup(scene, "Game Over Menu", canvas, 0.0f);
+    UiText(scene, "GameIOverScoreText", over, {0.5f, 0.5f}, {0, 230}, {440, 80}, "Score: 0", 56);
+    UiText(scene, "GameOverHightScoreText", over, {0.5f, 0.5f}, {0, 160}, {440, 50}, "Best: 0", 34);
+    UiButton(scene, "ContinueButton", over, {0.5f, 0.5f}, {0, 30}, {320, 100}, "CONTINUE", 40);
+    UiButton(scene, "RestartButton", over, {0.5f, 0.5f}, {0, -100}, {320, 100}, "RESTART", 40);
+    UiButton(scene, "GameOverMainMenuButton", over, {0.5f, 0.5f}, {0, -230}, {320, 100}, "MENU",
+             40);
+
+    scene::SceneObject& pause = UiGroup(scene, "Game Pause UI", canvas, 0.0f);
+    UiText(scene, "PausedText", pause, {0.5f, 0.5f}, {0, 230}, {440, 90}, "PAUSED", 64);
+    UiButton(scene, "ResumeButton", pause, {0.5f, 0.5f}, {0, 60}, {320, 100}, "RESUME", 40);
+    UiButton(scene, "PauseMainMenuButton", pause, {0.5f, 0.5f}, {0, -70}, {320, 100}, "MENU", 40);
+    UiButton(scene, "PauseLevelMenuButton", pause, {0.5f, 0.5f}, {0, -200}, {320, 100}, "LEVELS",
+             40);
+
+    scene::SceneObject& levels = UiGroup(scene, "Level Menu UI", canvas, 0.0f);
+    UiText(scene, "LevelMenuTitle", levels, {0.5f, 1.0f}, {0, -90}, {440, 80}, "LEVELS", 56);
+    UiButton(scene, "LevelMenuBackButton", levels, {0.5f, 0.0f}, {0, 90}, {260, 90}, "BACK", 36);
+
+    scene::SceneObject& riders = UiGroup(scene, "CharacterMenu", canvas, 0.0f);
+    UiText(scene, "CharacterMenuTitle", riders, {0.5f, 1.0f}, {0, -90}, {440, 80}, "RIDERS", 56);
+    UiButton(scene, "CharacterMenuBackButton", riders, {0.5f, 0.0f}, {0, 90}, {260, 90}, "BACK",
+             36);
+
+    // The white flash over everything; it never takes a press.
+    scene::SceneObject& flash = UiGroup(scene, "Game Over Flash", canvas, 0.0f);
+    auto& white = UiObject(scene, "FlashImage", flash, {0.5f, 0.5f}, {0, 0}, {4000, 4000})
+                      .AddBehaviour<ui::Image>();
+    white.raycastTarget = false;
 
     // Notices that fade in over the run.
     for (const auto& [name, text] :
@@ -231,10 +322,12 @@ void BuildPlayer(scene::Scene& scene, const SceneOptions& options) {
     scene::SceneObject& hit = scene.Create("Hit Detector", &player);
     hit.transform().localPosition = {0.0f, -1.75f, 0.0f};
     Trigger(hit, kDetectorLayer, {0.5f, 0.5f, 0.5f});
+    hit.AddBehaviour<ThreatDetectionController>().threatLayer = 1u << kThreatLayer;
 
     scene::SceneObject& nearMiss = scene.Create("Near Detector", &player);
     nearMiss.transform().localPosition = {0.0f, -1.75f, 0.19f};
     Trigger(nearMiss, kDetectorLayer, {1.6f, 1.0f, 1.2f});
+    nearMiss.AddBehaviour<ThreatNearDetection>().threatLayer = 1u << kThreatLayer;
 
     // Leaves each segment's volume 4 units after the player has passed its centre.
     scene::SceneObject& cleaner = scene.Create("Segment Cleaner", &player);
@@ -281,12 +374,6 @@ void BuildGameScene(platform::Engine& engine, const LevelFile& levels,
     engine.physics.SetLayerCollision(kSegmentLayer, kCleanerLayer, true);
 
     BuildUi(scene);
-
-    scene::SceneObject& flow = scene.Create("EventManager");
-    auto& eventManager = flow.AddBehaviour<EventManager>();
-    scene::SceneObject& levelUpEffect = scene.Create("Level Up Particles");
-    eventManager.levelUpParticleEffect = &levelUpEffect.AddBehaviour<render::ParticleEffect>();
-
     scene.Create("Score").AddBehaviour<ScoreManager>();
 
     Assets assets;
@@ -302,8 +389,7 @@ void BuildGameScene(platform::Engine& engine, const LevelFile& levels,
         templateList.push_back(templates.children().back()->GetBehaviour<TunnelSegment>());
     }
 
-    BuildPlayer(scene, options);
-
+    // The tunnel comes before the flow controller, whose main menu shows the stored level.
     // Wired while switched off: its creation step reads these fields.
     scene::SceneObject& tunnel = scene.Create("Tunnel");
     tunnel.SetActive(false);
@@ -314,6 +400,20 @@ void BuildGameScene(platform::Engine& engine, const LevelFile& levels,
     for (const auto& o : scene.objects())
         if (o->name == "MaxLevelText") manager.maxLevelText = o.get();
     tunnel.SetActive(true);
+
+    scene::SceneObject& flow = scene.Create("EventManager");
+    flow.SetActive(false);
+    auto& eventManager = flow.AddBehaviour<EventManager>();
+    eventManager.levelUpParticleEffect =
+        &scene.Create("Level Up Particles").AddBehaviour<render::ParticleEffect>();
+    eventManager.impactParticleEffect =
+        &scene.Create("Impact Particles").AddBehaviour<render::ParticleEffect>();
+    flow.SetActive(true);
+    manager.eventManager = &eventManager;
+    BindControls(scene, eventManager);
+
+    // Last: its controller finds the flow controller and the score keeper.
+    BuildPlayer(scene, options);
 }
 
 }  // namespace content

@@ -1,27 +1,41 @@
-// EventManager: screen fades, the level-up text and notices, and the speed rule.
+// EventManager: the run's start, pause, end, restart and the way back to the menus; fades,
+// timed texts and the speed rule.
 #include "flow/EventManager.h"
 
 #include <cmath>
 #include <string>
 
+#include "flow/Character.h"
+#include "flow/CharacterManager.h"
 #include "platform/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Group.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "player/PlayerController.h"
+#include "player/ScoreManager.h"
 #include "tunnel/TunnelManager.h"
 
 ui::Text* EventManager::levelUpInfoText = nullptr;
+ui::Text* EventManager::currentLEvelText = nullptr;
+ui::Text* EventManager::gameOverMenuHighScoreText = nullptr;
+ui::Text* EventManager::gameOverMenuScoreText = nullptr;
 ui::Text* EventManager::levelText = nullptr;
 ui::Text* EventManager::speedText = nullptr;
+ui::Text* EventManager::waitForContinueText = nullptr;
+ui::Image* EventManager::rightImageArrow = nullptr;
+ui::Image* EventManager::leftImageArrow = nullptr;
 bool EventManager::TunnelFlexStop = false;
 bool EventManager::flashIsActive = false;
 bool EventManager::lastPlayBestScore = false;
 
 void EventManager::ResetClassState() {
-    levelUpInfoText = levelText = speedText = nullptr;
+    levelUpInfoText = currentLEvelText = gameOverMenuHighScoreText = gameOverMenuScoreText =
+        levelText = speedText = waitForContinueText = nullptr;
+    rightImageArrow = leftImageArrow = nullptr;
     TunnelFlexStop = false;
     flashIsActive = false;
     lastPlayBestScore = false;
@@ -42,17 +56,299 @@ bool EventManager::Missing(const void* target, const char* routine, const char* 
 
 void EventManager::Awake() {
     scene::Scene& scene = object().scene();
+    mainMenuGroup = scene.FindBehaviour<ui::Group>("Main Menu UI");
+    inGameGroup = scene.FindBehaviour<ui::Group>("In Game UI");
+    gameOverFlash = scene.FindBehaviour<ui::Group>("Game Over Flash");
+    gameOverMenuGroup = scene.FindBehaviour<ui::Group>("Game Over Menu");
+    levelMenuGroup = scene.FindBehaviour<ui::Group>("Level Menu UI");
+    gamePauseUI = scene.FindBehaviour<ui::Group>("Game Pause UI");
+    characterMenuUI = scene.FindBehaviour<ui::Group>("CharacterMenu");
+    leftImageArrow = scene.FindBehaviour<ui::Image>("LeftInfoArrowImage");
+    rightImageArrow = scene.FindBehaviour<ui::Image>("RightInfoArrowImage");
+    waitForContinueText = scene.FindBehaviour<ui::Text>("WaitForContinueText");
+    levelUpInfoText = scene.FindBehaviour<ui::Text>("LevelUpInfoText");
+    currentLEvelText = scene.FindBehaviour<ui::Text>("Current Level Text");
+    levelText = scene.FindBehaviour<ui::Text>("LevelText");
+    speedText = scene.FindBehaviour<ui::Text>("SpeedText");
+    gameOverMenuHighScoreText = scene.FindBehaviour<ui::Text>("GameOverHightScoreText");
+    gameOverMenuScoreText = scene.FindBehaviour<ui::Text>("GameIOverScoreText");
     crazyModeAvailableNotification = scene.FindBehaviour<ui::Group>("CrazyModeEnableNotification");
     newCharacterAlertNotification =
         scene.FindBehaviour<ui::Group>("NewCharacterEnableNotification");
-    levelUpInfoText = scene.FindBehaviour<ui::Text>("LevelUpInfoText");
-    levelText = scene.FindBehaviour<ui::Text>("LevelText");
-    speedText = scene.FindBehaviour<ui::Text>("SpeedText");
+    if (levelUpParticleEffect) levelUpParticleEffect->Stop();
+    if (impactParticleEffect) impactParticleEffect->Stop();
+    ShowMainMenu();
 }
 
 void EventManager::OnDestroy() {
     // The texts belong to this scene; a later scene finds its own.
-    levelUpInfoText = levelText = speedText = nullptr;
+    ResetClassState();
+}
+
+void EventManager::ReferencesOf(scene::References& refs) {
+    refs(playerController);
+    refs(scoreManager);
+    refs(levelUpParticleEffect);
+    refs(impactParticleEffect);
+    refs(cmLockArea);
+    refs(mainMenuCharacter);
+    refs(charactersMenu3dModels);
+    refs(mainMenuNewCharacterAlert);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Screens
+
+void EventManager::Show(ui::Group* group) {
+    if (!group) return;
+    group->alpha = 1.0f;
+    group->interactable = group->blocksRaycasts = true;
+}
+
+void EventManager::Hide(ui::Group* group) {
+    if (!group) return;
+    group->alpha = 0.0f;
+    group->interactable = group->blocksRaycasts = false;
+}
+
+void EventManager::ShowMainMenu() {
+    if (mainMenuCharacter) mainMenuCharacter->SetActive(true);
+    if (Character* c = CharacterManager::activeCharacter) c->StartAnim();
+    if (currentLEvelText)
+        currentLEvelText->text = "Level: " + std::to_string(TunnelManager::currentLevel + 1);
+    if (mainMenuGroup) StartRoutine(FadeIn(mainMenuGroup, fadeSpeed));
+    CheckMainCrazyModeMenuSwitchArea();
+    MainMenuCheckNewCharAlert();
+}
+
+void EventManager::HideMainMenu() {
+    if (mainMenuCharacter) mainMenuCharacter->SetActive(false);
+    if (mainMenuGroup) StartRoutine(FadeOut(mainMenuGroup, 0.0f));
+}
+
+void EventManager::ShowInGameUI() {
+    if (inGameGroup) StartRoutine(FadeIn(inGameGroup, fadeSpeed));
+}
+
+void EventManager::HideInGameUI() {
+    if (inGameGroup) StartRoutine(FadeOut(inGameGroup, 0.0f));
+}
+
+void EventManager::ShowGameOverMenu() {
+    if (auto* pause = object().scene().FindBehaviour<ui::Button>("PauseButton"))
+        pause->SetEnabled(false);
+    if (gameOverMenuGroup) StartRoutine(FadeIn(gameOverMenuGroup, 0.0f));
+}
+
+void EventManager::HideGameOVerMenu() {
+    // Found among all objects: the button is hidden with its display between runs.
+    for (const auto& o : object().scene().objects())
+        if (o->name == "PauseButton")
+            if (auto* pause = o->GetBehaviour<ui::Button>()) pause->SetEnabled(true);
+    if (gameOverMenuGroup) StartRoutine(FadeOut(gameOverMenuGroup, 0.1f));
+}
+
+void EventManager::ShowLevelMenu() {
+    if (mainMenuCharacter) mainMenuCharacter->SetActive(false);
+    Show(levelMenuGroup);
+}
+
+void EventManager::HideLevelMenu() {
+    Hide(levelMenuGroup);
+}
+
+void EventManager::BackMainMenuFromLevelMenu() {
+    if (currentLEvelText)
+        currentLEvelText->text = "Level: " + std::to_string(TunnelManager::currentLevel + 1);
+    Hide(levelMenuGroup);
+    ShowMainMenu();
+    TunnelFlexStop = false;
+}
+
+void EventManager::ShowCharactersMenu() {
+    if (mainMenuCharacter) mainMenuCharacter->SetActive(false);
+    Show(characterMenuUI);
+    for (scene::SceneObject* m : charactersMenu3dModels)
+        m->SetActive(true);
+}
+
+void EventManager::HideCharactersMenu() {
+    Hide(characterMenuUI);
+    for (scene::SceneObject* m : charactersMenu3dModels)
+        m->SetActive(false);
+    if (mainMenuCharacter) mainMenuCharacter->SetActive(true);
+    MainMenuCheckNewCharAlert();
+}
+
+void EventManager::BackMainMenuFromCharacterMenu() {
+    HideCharactersMenu();
+    ShowMainMenu();
+}
+
+void EventManager::CheckMainCrazyModeMenuSwitchArea() {
+    if (cmLockArea) cmLockArea->SetActive(engine().settings->GetInt("Level", 1) < kCrazyModeLevel);
+}
+
+void EventManager::MainMenuCheckNewCharAlert() {
+    if (mainMenuNewCharacterAlert)
+        mainMenuNewCharacterAlert->SetActive(engine().settings->GetInt("NewCharacterAlert", 0) ==
+                                             1);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The run
+
+void EventManager::PlayCountUp() {
+    store::SettingsStore& settings = *engine().settings;
+    settings.SetInt("PlayCount", settings.GetInt("PlayCount", 0) + 1);
+}
+
+void EventManager::StartGame(bool isRewardedReturn) {
+    PlayCountUp();
+    Character* character = CharacterManager::activeCharacter;
+    if (character) character->MoveAnim();
+    if (TunnelManager::currentLevel == 0) {
+        if (leftImageArrow) StartRoutine(InfoArrows(leftImageArrow));
+        if (rightImageArrow) StartRoutine(InfoArrows(rightImageArrow));
+    }
+    if (!isRewardedReturn) ScoreManager::levelScore = 0.0f;
+    const int s = ForwardSpeed(TunnelManager::currentLevel);
+    const int bonus = character ? RoundHalfEven(character->AdditionalRotationSpeed) : 0;
+    if (playerController) {
+        playerController->speed = static_cast<float>(s);
+        playerController->rotationSpeed = static_cast<float>(TurningRate(s, bonus));
+    }
+    if (levelText) levelText->text = std::to_string(TunnelManager::currentLevel + 1);
+    if (speedText) speedText->text = std::to_string(s);
+    TunnelFlexStop = false;
+    lastPlayBestScore = false;
+    gameNumber += 1;
+    TunnelManager::generateThreats = true;
+    ScoreManager::calculateScore = true;
+    HideMainMenu();
+    ShowInGameUI();
+    HideGameOVerMenu();
+    if (scoreManager) scoreManager->GetScores();
+    if (playerController) playerController->acceptInput = true;
+}
+
+void EventManager::GamePlayPauseUI(bool isPaused) {
+    if (TunnelFlexStop && isPaused) return;
+    GamePausePlay(isPaused);
+    if (isPaused)
+        ShowUI(gamePauseUI);
+    else
+        HideUI(gamePauseUI);
+}
+
+void EventManager::GamePausePlay(bool isPaused) {
+    TunnelFlexStop = isPaused;
+    engine().clock.timeScale = isPaused ? 0.0f : 1.0f;
+}
+
+void EventManager::GameOverMenu() {
+    TunnelManager::generateThreats = false;
+    ScoreManager::calculateScore = false;
+    if (playerController) playerController->acceptInput = false;
+    if (gameOverMenuHighScoreText)
+        if (auto* best = object().scene().FindBehaviour<ui::Text>("BestScoreText"))
+            gameOverMenuHighScoreText->text = best->text;
+    if (gameOverMenuScoreText)
+        gameOverMenuScoreText->text = "Score: " + std::to_string(ScoreManager::score);
+    ShowGameOverMenu();
+}
+
+void EventManager::ShowInterstitial() {
+    StartRoutine(ShowInterstitialAdd());
+}
+
+routine::Routine EventManager::ShowInterstitialAdd() {
+    co_await routine::Seconds{1.0f};
+    GameOverMenu();
+}
+
+routine::Routine EventManager::FlashIn(ui::Group* group) {
+    while (group->alpha < 1.0f) {
+        group->alpha += engine().clock.deltaTime() / fadeSpeed;
+        co_await routine::NextFrame{};
+    }
+}
+
+routine::Routine EventManager::FlashOut(ui::Group* group) {
+    while (group->alpha > 0.0f) {
+        group->alpha -= engine().clock.deltaTime() / fadeSpeed;
+        co_await routine::NextFrame{};
+    }
+}
+
+void EventManager::Restart() {
+    StartRoutine(RestartGame(gameOverFlash, 0.1f));
+}
+
+routine::Routine EventManager::RestartGame(ui::Group* group, float delay) {
+    if (delay != 0.0f) co_await routine::Seconds{delay};
+    HideGameOVerMenu();
+    HideInGameUI();
+    if (group) co_await FlashIn(group);
+    TunnelManager::ClearRemainingThreats();
+    if (scoreManager) scoreManager->FinaliseScores();
+    if (group) co_await FlashOut(group);
+    StartGame(false);
+}
+
+void EventManager::MainMenu() {
+    GameOver();
+    TunnelFlexStop = false;
+    HideGameOVerMenu();
+}
+
+void EventManager::GameOver() {
+    TunnelManager::generateThreats = false;
+    ScoreManager::calculateScore = false;
+    if (playerController) playerController->acceptInput = false;
+    StartRoutine(GameOverCleanUp(gameOverFlash, fadeSpeed * 0.5f));
+    if (playerController) playerController->speed = 8.0f;
+}
+
+routine::Routine EventManager::GameOverCleanUp(ui::Group* group, float delay) {
+    if (delay != 0.0f) co_await routine::Seconds{delay};
+    HideInGameUI();
+    TunnelManager::ClearRemainingThreats();
+    if (scoreManager) scoreManager->FinaliseScores();
+    ShowMainMenu();
+    if (flashIsActive || !group) co_return;
+    flashIsActive = true;
+    co_await FlashIn(group);
+    co_await FlashOut(group);
+    flashIsActive = false;
+}
+
+void EventManager::PauseMenuToMainMenu() {
+    engine().clock.timeScale = 1.0f;
+    TunnelManager::generateThreats = false;
+    ScoreManager::score = 0;
+    ScoreManager::calculateScore = false;
+    if (playerController) playerController->acceptInput = false;
+    TunnelManager::ClearRemainingThreats();
+    TunnelFlexStop = false;
+    ShowMainMenu();
+    HideUI(gamePauseUI);
+    if (inGameGroup) StartRoutine(FadeOut(inGameGroup, fadeSpeed));
+    if (playerController) playerController->speed = 8.0f;
+}
+
+void EventManager::PauseMenuToLevelMenu() {
+    engine().clock.timeScale = 1.0f;
+    TunnelManager::generateThreats = false;
+    ScoreManager::score = 0;
+    ScoreManager::calculateScore = false;
+    if (playerController) playerController->acceptInput = false;
+    TunnelManager::ClearRemainingThreats();
+    TunnelFlexStop = false;
+    HideUI(gamePauseUI);
+    if (inGameGroup) StartRoutine(FadeOut(inGameGroup, fadeSpeed));
+    if (playerController) playerController->speed = 8.0f;
+    Show(levelMenuGroup);
 }
 
 int EventManager::ForwardSpeed(int level) {
@@ -69,12 +365,15 @@ int EventManager::RoundHalfEven(float value) {
 
 routine::Routine EventManager::FadeIn(ui::Group* group, float delay) {
     if (Missing(group, "FadeIn", "UI group")) co_return;
+    const uint64_t turn = ++fadeTurn_[group];
     if (delay != 0.0f) co_await routine::Seconds{delay};
     const float d = fadeSpeed;
     while (group->alpha < 1.0f) {
+        if (fadeTurn_[group] != turn) co_return;
         group->alpha += engine().clock.deltaTime() / d;
         co_await routine::NextFrame{};
     }
+    if (fadeTurn_[group] != turn) co_return;
     group->interactable = true;
     group->blocksRaycasts = true;
     group->alpha = 1.0f;
@@ -82,14 +381,17 @@ routine::Routine EventManager::FadeIn(ui::Group* group, float delay) {
 
 routine::Routine EventManager::FadeOut(ui::Group* group, float delay) {
     if (Missing(group, "FadeOut", "UI group")) co_return;
+    const uint64_t turn = ++fadeTurn_[group];
     group->interactable = false;
     group->blocksRaycasts = false;
     if (delay != 0.0f) co_await routine::Seconds{delay};
     const float d = fadeSpeed;
     while (group->alpha > 0.0f) {
+        if (fadeTurn_[group] != turn) co_return;
         group->alpha -= engine().clock.deltaTime() / d;
         co_await routine::NextFrame{};
     }
+    if (fadeTurn_[group] != turn) co_return;
     group->alpha = 0.0f;
 }
 
@@ -139,6 +441,11 @@ routine::Routine EventManager::LevelUpText() {
         co_await FadeIn(crazyModeAvailableNotification, 0.5f);
         co_await FadeOut(crazyModeAvailableNotification, 2.5f);
     }
+}
+
+routine::Routine EventManager::InfoArrows(ui::Image* arrow) {
+    co_await FadeTextToFullAlpha(2.0f, arrow);
+    co_await FadeTextToZeroAlpha(2.0f, arrow);
 }
 
 routine::Routine EventManager::NewCharacterEnabledNotification() {

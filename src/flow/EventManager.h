@@ -1,10 +1,19 @@
 // EventManager: the game flow controller: screens, fades, timed texts and the run's shared flags.
 //
-// One lives in the scene. Its creation step (Awake) finds its screens and texts by name. The
-// tunnel builder starts LevelUpText right after a level-up (it also raises the player's speed by
-// the speed rule) and NewCharacterEnabledNotification when a level unlocks a character. Every
-// routine here runs on game time: waits and fades stand still while the time scale is 0.
+// One lives in the scene. Its creation step (Awake) finds its screens and texts by name and shows
+// the main menu. It keeps no state of its own: the state of the game is the shared flags
+// (TunnelManager::generateThreats, ScoreManager::calculateScore, the player's acceptInput,
+// TunnelFlexStop), the time scale and which screens are visible. The controls of the scene call
+// its operations (StartGame, GamePlayPauseUI, Restart, MainMenu, ...); the hit detector calls
+// GameOverMenu or ShowInterstitial. The tunnel builder starts LevelUpText right after a level-up
+// (it also raises the player's speed by the speed rule) and NewCharacterEnabledNotification when
+// a level unlocks a character. Every routine runs on game time: waits and fades stand still while
+// the time scale is 0. Nothing cancels a running routine.
 #pragma once
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "platform/routine/Routine.h"
 #include "platform/scene/Behaviour.h"
@@ -18,6 +27,9 @@ class Image;
 namespace render {
 class ParticleEffect;
 }
+namespace scene {
+class SceneObject;
+}
 class PlayerController;
 class ScoreManager;
 
@@ -27,18 +39,72 @@ class EventManager : public scene::Behaviour {
     ScoreManager* scoreManager = nullptr;          // written by the player controller
     render::ParticleEffect* levelUpParticleEffect = nullptr;
     float fadeSpeed = 0.6f;
+    render::ParticleEffect* impactParticleEffect = nullptr;
+    scene::SceneObject* cmLockArea = nullptr;
+    scene::SceneObject* mainMenuCharacter = nullptr;      // the main-menu character's object
+    ui::Group* mainMenuGroup = nullptr;                   // "Main Menu UI"
+    ui::Group* inGameGroup = nullptr;                     // "In Game UI"
+    ui::Group* gameOverFlash = nullptr;                   // "Game Over Flash"
+    ui::Group* gameOverMenuGroup = nullptr;               // "Game Over Menu"
+    ui::Group* levelMenuGroup = nullptr;                  // "Level Menu UI"
+    ui::Group* gamePauseUI = nullptr;                     // "Game Pause UI"
     ui::Group* crazyModeAvailableNotification = nullptr;  // "CrazyModeEnableNotification"
     ui::Group* newCharacterAlertNotification = nullptr;   // "NewCharacterEnableNotification"
+    ui::Group* characterMenuUI = nullptr;                 // "CharacterMenu"
+    std::vector<scene::SceneObject*> charactersMenu3dModels;
+    scene::SceneObject* mainMenuNewCharacterAlert = nullptr;
+    int gameNumber = 1;
 
-    static ui::Text* levelUpInfoText;  // "LevelUpInfoText"
-    static ui::Text* levelText;        // "LevelText"
-    static ui::Text* speedText;        // "SpeedText"
+    static ui::Text* levelUpInfoText;            // "LevelUpInfoText"
+    static ui::Text* currentLEvelText;           // "Current Level Text"
+    static ui::Text* gameOverMenuHighScoreText;  // "GameOverHightScoreText"
+    static ui::Text* gameOverMenuScoreText;      // "GameIOverScoreText"
+    static ui::Text* levelText;                  // "LevelText"
+    static ui::Text* speedText;                  // "SpeedText"
+    static ui::Text* waitForContinueText;        // "WaitForContinueText"
+    static ui::Image* rightImageArrow;           // "RightInfoArrowImage"
+    static ui::Image* leftImageArrow;            // "LeftInfoArrowImage"
     static bool TunnelFlexStop;
     static bool flashIsActive;
     static bool lastPlayBestScore;
 
     void Awake() override;
     void OnDestroy() override;
+    void ReferencesOf(scene::References& refs) override;
+
+    // The run and its screens.
+    void StartGame(bool isRewardedReturn);
+    void GamePlayPauseUI(bool isPaused);
+    void GamePausePlay(bool isPaused);
+    void GameOverMenu();
+    void ShowGameOverMenu();
+    void HideGameOVerMenu();
+    void Restart();
+    routine::Routine RestartGame(ui::Group* group, float delay);
+    void MainMenu();
+    void GameOver();
+    routine::Routine GameOverCleanUp(ui::Group* group, float delay);
+    void PauseMenuToMainMenu();
+    void PauseMenuToLevelMenu();
+    void ShowMainMenu();
+    void HideMainMenu();
+    void ShowLevelMenu();
+    void HideLevelMenu();
+    void BackMainMenuFromLevelMenu();
+    void ShowCharactersMenu();
+    void HideCharactersMenu();
+    void BackMainMenuFromCharacterMenu();
+    void ShowInGameUI();
+    void HideInGameUI();
+    void Show(ui::Group* group);
+    void ShowUI(ui::Group* group) { Show(group); }
+    void Hide(ui::Group* group);
+    void HideUI(ui::Group* group) { Hide(group); }
+    void PlayCountUp();
+    // The interstitial path of a paced hit: a second's wait, then the game-over menu (the advert
+    // in between comes with the advertising service).
+    void ShowInterstitial();
+    routine::Routine ShowInterstitialAdd();
 
     // The speed rule: forward speed for a level index (level / 3 + 15 below 33, else 25) and
     // the turning rate (speed / 3 + bonus + 10), all in whole numbers.
@@ -55,10 +121,20 @@ class EventManager : public scene::Behaviour {
     routine::Routine FadeImageToFullAlpha(float t, ui::Graphic* i);
     routine::Routine LevelUpText();
     routine::Routine NewCharacterEnabledNotification();
+    routine::Routine InfoArrows(ui::Image* arrow);
+    void CheckMainCrazyModeMenuSwitchArea();
+    void MainMenuCheckNewCharAlert();
 
     static void ResetClassState();
 
   private:
+    // The latest fade asked of a group wins: an earlier one still running ends. Two fades in
+    // opposite directions would otherwise cancel each other's steps and both run for ever (a
+    // play pressed while the opening menu's fade-in waits left the menu stuck half-seen).
+    std::unordered_map<const ui::Group*, uint64_t> fadeTurn_;
+    // The flash group's fade in or out over fadeSpeed, as the restart and the clean-up run it.
+    routine::Routine FlashIn(ui::Group* group);
+    routine::Routine FlashOut(ui::Group* group);
     // True, after one error naming the routine and this object, when target is missing.
     bool Missing(const void* target, const char* routine, const char* what) const;
 };

@@ -54,7 +54,7 @@ struct Rig {
         speed = &s.Create("SpeedText").AddBehaviour<ui::Text>();
         crazy = &HiddenGroup(s, "CrazyModeEnableNotification");
         newCharacter = &HiddenGroup(s, "NewCharacterEnableNotification");
-        screen = &HiddenGroup(s, "Main Menu UI");
+        screen = &HiddenGroup(s, "Some Screen");  // not one the controller runs itself
         effect = &s.Create("LevelUpEffect").AddBehaviour<render::ParticleEffect>();
         scene::SceneObject& player = s.Create("Player");
         player.SetActive(false);

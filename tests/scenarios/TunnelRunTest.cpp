@@ -65,6 +65,10 @@ TEST_F(TunnelRunTest, UnderTheMenuThePlayerTravelsWithoutThreatsOrScore) {
 }
 
 TEST_F(TunnelRunTest, ARunScoresEverySegmentAndLevelsUpAt200) {
+    // Nobody steers here: with the hit detector off the run goes on through its threats, and the
+    // tunnel and the score are what is watched.
+    for (const auto& o : engine.scene.objects())
+        if (o->name == "Hit Detector") o->SetActive(false);
     StartRun();
     const int passedAtStart = TunnelSegment::passedCount;
     int scoreAtFirstLevelUp = -1;
@@ -95,7 +99,7 @@ TEST_F(TunnelRunTest, ARunScoresEverySegmentAndLevelsUpAt200) {
 }
 
 TEST_F(TunnelRunTest, TheSameSeedGivesTheSameRun) {
-    StartRun();
+    StartRun();  // struck soon, and the same way both times
     for (int i = 0; i < 1200; ++i)
         engine.Frame(kFrame);
     std::vector<int> layout;

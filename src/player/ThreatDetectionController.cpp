@@ -1,0 +1,44 @@
+// ThreatDetectionController: what a hit does, in order.
+#include "player/ThreatDetectionController.h"
+
+#include "audio/AudioManager.h"
+#include "flow/Character.h"
+#include "flow/CharacterManager.h"
+#include "flow/EventManager.h"
+#include "platform/Engine.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/ParticleEffect.h"
+#include "player/CameraShake.h"
+#include "player/PlayerController.h"
+
+void ThreatDetectionController::Start() {
+    playerController = object().scene().FindObjectOfType<PlayerController>();
+    eventManager = object().scene().FindObjectOfType<EventManager>();
+}
+
+void ThreatDetectionController::OnTriggerEnter(physics::Collider& other) {
+    scene::SceneObject& threat = other.object();
+    if ((threatLayer & (1u << threat.layer())) == 0) return;
+    threat.SetActive(false);
+    if (!playerController || !playerController->acceptInput) return;
+
+    if (Character* c = CharacterManager::activeCharacter) {
+        c->DieAnim();
+    } else {
+        if (eventManager && eventManager->impactParticleEffect)
+            eventManager->impactParticleEffect->Play();
+        AudioManager::failed = true;
+    }
+    if (playerController->mainCameraShake) playerController->mainCameraShake->shake = true;
+    EventManager::TunnelFlexStop = true;
+    if (!eventManager) return;
+    if (eventManager->gameNumber % 3 != 0)
+        eventManager->GameOverMenu();
+    else
+        eventManager->ShowInterstitial();
+}
+
+void ThreatDetectionController::ReferencesOf(scene::References& refs) {
+    refs(playerController);
+    refs(eventManager);
+}
