@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <future>
 #include <regex>
@@ -88,19 +89,30 @@ TEST_F(LocalAnalyticsTest, RowsKeepOrderParametersAndAUtcStamp) {
     EXPECT_EQ(events[2].value, "4");
 }
 
-TEST_F(LocalAnalyticsTest, StampIsUtcWithMilliseconds) {
-    const auto now = std::chrono::system_clock::now();
-    const std::time_t t = std::chrono::system_clock::to_time_t(now);
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    char hour[8];
-    std::strftime(hour, sizeof hour, "T%H:", &utc);
-    const std::string stamp = LocalAnalytics::UtcNow();
-    ASSERT_EQ(stamp.size(), 24u) << stamp;
-    // Off by an hour only if the test straddles one.
-    if (stamp.substr(10, 4) != hour) {
-        EXPECT_EQ(stamp.substr(14, 5), "00:00") << stamp << " is not UTC";
+TEST_F(LocalAnalyticsTest, StampIsUtcWhateverTheLocalZone) {
+    // A zone five and a half hours off UTC, so a local-time stamp differs in hour and minute.
+    const char* oldZone = getenv("TZ");
+    const std::string saved = oldZone ? oldZone : "";
+    setenv("TZ", "XYZ-5:30", 1);
+    tzset();
+    std::string stamp, expected;
+    for (int attempt = 0; attempt < 3 && (stamp.empty() || stamp.substr(0, 16) != expected);
+         ++attempt) {
+        stamp = LocalAnalytics::UtcNow();
+        const std::time_t t = std::time(nullptr);
+        std::tm utc{};
+        gmtime_r(&t, &utc);
+        char buf[32];
+        std::strftime(buf, sizeof buf, "%Y-%m-%dT%H:%M", &utc);
+        expected = buf;  // a retry covers a minute turning over between the two reads
     }
+    if (oldZone)
+        setenv("TZ", saved.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+    EXPECT_EQ(stamp.substr(0, 16), expected);
+    EXPECT_TRUE(std::regex_match(stamp, std::regex(R"(.{16}:\d\d\.\d{3}Z)"))) << stamp;
 }
 
 TEST_F(LocalAnalyticsTest, EventsLoggedWhileTheCheckRunsAreKept) {
