@@ -1,5 +1,4 @@
-// LocalAnalyticsTest: events land in analytics_events in order, and the check reports on the main
-// thread.
+// LocalAnalyticsTest: events kept in order in the table; the check reports on the main thread.
 #include "platform/outside/LocalAnalytics.h"
 
 #include <gmock/gmock.h>
@@ -30,7 +29,7 @@ using outside::DependencyStatus;
 using outside::LocalAnalytics;
 using testing::HasSubstr;
 
-class LocalAnalyticsTest : public testing::Test {
+class AnalyticsTest : public testing::Test {
   protected:
     void SetUp() override {
         logging::SetCapture([this](Level level, std::string_view message) {
@@ -58,7 +57,7 @@ class LocalAnalyticsTest : public testing::Test {
     std::vector<std::pair<Level, std::string>> lines;
 };
 
-TEST_F(LocalAnalyticsTest, RowsKeepOrderParametersAndAUtcStamp) {
+TEST_F(AnalyticsTest, RowsKeepOrderParametersAndAUtcStamp) {
     LocalAnalytics analytics(nullptr);
     const std::string before = LocalAnalytics::UtcNow();
     analytics.LogEvent("level_start", "level", "3");
@@ -89,7 +88,7 @@ TEST_F(LocalAnalyticsTest, RowsKeepOrderParametersAndAUtcStamp) {
     EXPECT_EQ(events[2].value, "4");
 }
 
-TEST_F(LocalAnalyticsTest, StampIsUtcWhateverTheLocalZone) {
+TEST_F(AnalyticsTest, StampIsUtcWhateverTheLocalZone) {
     // A zone five and a half hours off UTC, so a local-time stamp differs in hour and minute.
     const char* oldZone = getenv("TZ");
     const std::string saved = oldZone ? oldZone : "";
@@ -115,7 +114,7 @@ TEST_F(LocalAnalyticsTest, StampIsUtcWhateverTheLocalZone) {
     EXPECT_TRUE(std::regex_match(stamp, std::regex(R"(.{16}:\d\d\.\d{3}Z)"))) << stamp;
 }
 
-TEST_F(LocalAnalyticsTest, EventsLoggedWhileTheCheckRunsAreKept) {
+TEST_F(AnalyticsTest, EventsLoggedWhileTheCheckRunsAreKept) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     LocalAnalytics analytics(nullptr, [released] {
@@ -142,7 +141,7 @@ TEST_F(LocalAnalyticsTest, EventsLoggedWhileTheCheckRunsAreKept) {
     EXPECT_EQ(events[2].name, "third");
 }
 
-TEST_F(LocalAnalyticsTest, CheckRunsOnAWorkerAndItsCallbackOnlyInPump) {
+TEST_F(AnalyticsTest, CheckRunsOnAWorkerAndItsCallbackOnlyInPump) {
     const std::thread::id mainThread = std::this_thread::get_id();
     std::promise<std::thread::id> checkThread;
     auto checked = checkThread.get_future();
@@ -179,7 +178,7 @@ TEST_F(LocalAnalyticsTest, CheckRunsOnAWorkerAndItsCallbackOnlyInPump) {
     EXPECT_TRUE(Said(Level::Warning).empty());
 }
 
-TEST_F(LocalAnalyticsTest, NotAvailableIsLoggedOnceAndEventsStillCount) {
+TEST_F(AnalyticsTest, NotAvailableIsLoggedOnceAndEventsStillCount) {
     LocalAnalytics analytics(nullptr, [] { return DependencyStatus{false, "no network"}; });
     bool done = false;
     DependencyStatus got{true, ""};
@@ -201,7 +200,7 @@ TEST_F(LocalAnalyticsTest, NotAvailableIsLoggedOnceAndEventsStillCount) {
     EXPECT_EQ(analytics.EventCount(), 2);
 }
 
-TEST_F(LocalAnalyticsTest, ACheckThatThrowsIsNotAvailable) {
+TEST_F(AnalyticsTest, ACheckThatThrowsIsNotAvailable) {
     LocalAnalytics analytics(nullptr,
                              []() -> DependencyStatus { throw std::runtime_error("boom"); });
     bool done = false;
@@ -216,7 +215,7 @@ TEST_F(LocalAnalyticsTest, ACheckThatThrowsIsNotAvailable) {
     EXPECT_EQ(Said(Level::Warning).size(), 1u);
 }
 
-TEST_F(LocalAnalyticsTest, DefaultCheckFindsThisMachinesSqliteUsable) {
+TEST_F(AnalyticsTest, DefaultCheckFindsThisMachinesSqliteUsable) {
     LocalAnalytics analytics(nullptr);
     bool done = false;
     DependencyStatus got;
@@ -228,7 +227,7 @@ TEST_F(LocalAnalyticsTest, DefaultCheckFindsThisMachinesSqliteUsable) {
     EXPECT_TRUE(got.available) << got.reason;
 }
 
-TEST_F(LocalAnalyticsTest, SqlLookingTextIsStoredLiterally) {
+TEST_F(AnalyticsTest, SqlLookingTextIsStoredLiterally) {
     const std::pair<std::string, std::string> cases[] = {
         {"x'); DROP TABLE analytics_events; --", "1; DELETE FROM analytics_events"},
         {"name\" OR 1=1 --", "'"},
@@ -250,7 +249,7 @@ TEST_F(LocalAnalyticsTest, SqlLookingTextIsStoredLiterally) {
     EXPECT_TRUE(lines.empty());
 }
 
-TEST_F(LocalAnalyticsTest, TheStoresFileGetsTheTableAndKeepsItAcrossRuns) {
+TEST_F(AnalyticsTest, TheStoresFileGetsTheTableAndKeepsItAcrossRuns) {
     std::string pattern = (fs::temp_directory_path() / "octaroll-analytics-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     const fs::path dir = pattern;
@@ -288,7 +287,7 @@ TEST_F(LocalAnalyticsTest, TheStoresFileGetsTheTableAndKeepsItAcrossRuns) {
     fs::remove_all(dir);
 }
 
-TEST_F(LocalAnalyticsTest, FailingWritesAreSaidOnceAndHeldUntilTheyWork) {
+TEST_F(AnalyticsTest, FailingWritesAreSaidOnceAndHeldUntilTheyWork) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
     {
@@ -318,7 +317,7 @@ TEST_F(LocalAnalyticsTest, FailingWritesAreSaidOnceAndHeldUntilTheyWork) {
     sqlite3_close(db);
 }
 
-TEST_F(LocalAnalyticsTest, ATableThatCannotBeCreatedIsSaidOnceAndNothingCrashes) {
+TEST_F(AnalyticsTest, ATableThatCannotBeCreatedIsSaidOnceAndNothingCrashes) {
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(":memory:", &db), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(db, "PRAGMA query_only = ON", nullptr, nullptr, nullptr), SQLITE_OK);
