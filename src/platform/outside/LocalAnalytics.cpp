@@ -71,6 +71,8 @@ bool LocalAnalytics::Prepare(std::string& what) {
 
 LocalAnalytics::~LocalAnalytics() {
     if (worker_.joinable()) worker_.join();
+    if (!held_.empty() && WriteHeld())
+        logging::Info("analytics: held events written on the way out");
     if (!held_.empty())
         logging::Error("analytics: " + std::to_string(held_.size()) +
                        " events could not be written and are lost");
@@ -79,8 +81,8 @@ LocalAnalytics::~LocalAnalytics() {
 }
 
 DependencyStatus LocalAnalytics::DefaultCheck() {
-    // The table needs nothing newer than 3.7; a library built without threads would make the
-    // check's own worker unsafe to run next to the main thread's connection.
+    // The table needs nothing newer than 3.7. Thread-safe, because other threads (this check,
+    // the log's writers) run beside the main thread's connection.
     if (sqlite3_libversion_number() < 3007000)
         return {false, "SQLite " + std::string(sqlite3_libversion()) + " is older than 3.7"};
     if (sqlite3_threadsafe() == 0) return {false, "SQLite was built without thread support"};

@@ -16,10 +16,10 @@
 // memory in order, and every later LogEvent retries the held ones first; when a retry succeeds
 // one info line says so. A later event is never written before an earlier one. Nothing throws.
 //
-// The dependency check: by default it asks whether the SQLite library in use is new enough and
-// built thread-safe; the constructor takes another check (tests, other machines). The check
-// runs on a worker thread, so it must not touch the game or this object's connection.
-// Main thread only, apart from the check itself.
+// The dependency check: what this provider depends on is the SQLite library, so by default it
+// asks whether the one in use is new enough and built thread-safe; the constructor takes another
+// check (tests, other machines). The check runs on a worker thread, so it must not touch the game
+// or this object's connection. Main thread only, apart from the check itself.
 #pragma once
 
 #include <cstdint>
@@ -54,8 +54,9 @@ class LocalAnalytics : public Analytics {
     using Check = std::function<DependencyStatus()>;
 
     explicit LocalAnalytics(sqlite3* database, Check check = DefaultCheck);
-    // Waits for a running check to finish (its callbacks are dropped), then finalizes the
-    // statements; an in-memory database of its own is closed.
+    // Waits for a running check to finish (its callbacks are dropped), tries the held events
+    // once more (those that still fail are said to be lost), then finalizes the statements; an
+    // in-memory database of its own is closed.
     ~LocalAnalytics() override;
     LocalAnalytics(const LocalAnalytics&) = delete;
     LocalAnalytics& operator=(const LocalAnalytics&) = delete;
@@ -66,8 +67,8 @@ class LocalAnalytics : public Analytics {
     void LogEvent(std::string_view name, std::string_view param, std::string_view value) override;
     int64_t EventCount() const override;
 
-    // Every row of the table in seq order (tests, and the --stats dump). Events still held
-    // after a failed write are not in it.
+    // Every row of the table in seq order, earlier runs included (tests, and anyone reading
+    // the log back). Events still held after a failed write are not in it.
     std::vector<AnalyticsEvent> Events() const;
     // Events logged but not yet written (nonzero only while writes are failing).
     size_t HeldCount() const { return held_.size(); }
