@@ -1,0 +1,186 @@
+// ConfigFile: reads assets/config.toml with toml++ and checks every rule, naming line and column.
+#include "content/ConfigFile.h"
+
+#include <fstream>
+#include <sstream>
+
+#include <toml++/toml.h>
+
+namespace content {
+
+namespace {
+
+// Collects the first mistake; every check returns false once one is found.
+class Reader {
+  public:
+    explicit Reader(std::string fileName) : file_(std::move(fileName)) {}
+
+    bool Fail(const toml::source_region& where, const std::string& message) {
+        if (error_.empty())
+            error_ = file_ + ":" + std::to_string(where.begin.line) + ":" +
+                     std::to_string(where.begin.column) + ": " + message;
+        return false;
+    }
+    bool Fail(const toml::node& node, const std::string& message) {
+        return Fail(node.source(), message);
+    }
+    // A table is placed at its first key: toml++ does not always give it its header's place.
+    bool Fail(const toml::table& t, const std::string& message) {
+        toml::source_region where = t.source();
+        bool first = true;
+        for (const auto& [key, node] : t) {
+            const auto& b = node.source().begin;
+            if (first || b.line < where.begin.line ||
+                (b.line == where.begin.line && b.column < where.begin.column))
+                where = key.source();
+            first = false;
+        }
+        return Fail(where, message);
+    }
+    const std::string& error() const { return error_; }
+
+    // Keys the table may hold; anything else is a typo worth stopping for.
+    bool OnlyKeys(const toml::table& t, std::initializer_list<std::string_view> allowed,
+                  const std::string& what) {
+        for (const auto& [key, node] : t) {
+            bool known = false;
+            for (auto a : allowed)
+                known |= key.str() == a;
+            if (!known) {
+                std::string list;
+                for (auto a : allowed)
+                    list += (list.empty() ? "" : ", ") + std::string(a);
+                return Fail(node, "unknown key \"" + std::string(key.str()) + "\" in " + what +
+                                      " (expected " + list + ")");
+            }
+        }
+        return true;
+    }
+
+    // The table `name` at the top of the file, with only `allowed` keys.
+    const toml::table* Section(const toml::table& root, std::string_view name,
+                               std::initializer_list<std::string_view> allowed) {
+        const std::string what = "[" + std::string(name) + "]";
+        const toml::node* n = root.get(name);
+        if (!n) {
+            Fail(toml::source_region{{1, 1}, {1, 1}, {}}, "the file has no " + what + " table");
+            return nullptr;
+        }
+        const toml::table* t = n->as_table();
+        if (!t) {
+            Fail(*n, std::string(name) + " must be a table, found " + TypeName(*n));
+            return nullptr;
+        }
+        return OnlyKeys(*t, allowed, what) ? t : nullptr;
+    }
+
+    // Required text, non-empty and without whitespace.
+    bool Word(const toml::table& t, std::string_view key, const std::string& what,
+              std::string& out) {
+        const toml::node* n = t.get(key);
+        if (!n) return Fail(t, what + " has no " + std::string(key));
+        const auto s = n->value<std::string>();
+        if (!s) return Fail(*n, std::string(key) + " must be text, found " + TypeName(*n));
+        if (s->empty()) return Fail(*n, std::string(key) + " must not be empty");
+        for (const char c : *s)
+            if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v')
+                return Fail(*n, std::string(key) + " must not hold spaces, found \"" + *s + "\"");
+        out = *s;
+        return true;
+    }
+
+    static std::string TypeName(const toml::node& n) {
+        switch (n.type()) {
+            case toml::node_type::string:
+                return "text";
+            case toml::node_type::integer:
+                return "a whole number";
+            case toml::node_type::floating_point:
+                return "a number with a fraction";
+            case toml::node_type::boolean:
+                return "true/false";
+            case toml::node_type::array:
+                return "a list";
+            case toml::node_type::table:
+                return "a table";
+            default:
+                return "a date or time";
+        }
+    }
+
+  private:
+    std::string file_;
+    std::string error_;
+};
+
+}  // namespace
+
+std::string Config::StorePageAddress() const {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out = storePage + "?id=";
+    for (const char c : applicationId) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
+            b == '.' || b == '_' || b == '-') {
+            out += c;
+        } else {
+            out += '%';
+            out += kHex[b >> 4];
+            out += kHex[b & 0xf];
+        }
+    }
+    return out;
+}
+
+platform::Result<Config> ParseConfig(std::string_view text, const std::string& fileName) {
+    toml::table root;
+    try {
+        root = toml::parse(text, fileName);
+    } catch (const toml::parse_error& e) {
+        Reader r(fileName);
+        r.Fail(e.source(), std::string(e.description()));
+        return platform::Result<Config>::Fail(r.error());
+    }
+
+    Reader r(fileName);
+    Config config;
+    const auto fail = [&r] { return platform::Result<Config>::Fail(r.error()); };
+    if (!r.OnlyKeys(root, {"application", "adverts"}, "the file")) return fail();
+
+    const toml::table* app = r.Section(root, "application", {"id", "storePage"});
+    if (!app) return fail();
+    if (!r.Word(*app, "id", "[application]", config.applicationId)) return fail();
+    if (!r.Word(*app, "storePage", "[application]", config.storePage)) return fail();
+    const toml::node& page = *app->get("storePage");
+    const std::string_view scheme = "https://";
+    if (config.storePage.rfind(scheme, 0) != 0 || config.storePage.size() == scheme.size()) {
+        r.Fail(page, "storePage must start with https:// and name a host, found \"" +
+                         config.storePage + "\"");
+        return fail();
+    }
+    if (config.storePage.find_first_of("?#") != std::string::npos) {
+        r.Fail(page,
+               "storePage must be the page without ?... or #...; the game adds ?id=, "
+               "found \"" +
+                   config.storePage + "\"");
+        return fail();
+    }
+
+    const toml::table* adverts =
+        r.Section(root, "adverts", {"interstitialUnit", "rewardedUnit", "rewardedKeyword"});
+    if (!adverts) return fail();
+    if (!r.Word(*adverts, "interstitialUnit", "[adverts]", config.interstitialUnit)) return fail();
+    if (!r.Word(*adverts, "rewardedUnit", "[adverts]", config.rewardedUnit)) return fail();
+    if (!r.Word(*adverts, "rewardedKeyword", "[adverts]", config.rewardedKeyword)) return fail();
+    return config;
+}
+
+platform::Result<Config> LoadConfig(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return platform::Result<Config>::Fail(path.string() + ": cannot read the config file");
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseConfig(text.str(), path.string());
+}
+
+}  // namespace content
