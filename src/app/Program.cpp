@@ -58,7 +58,7 @@ int RunHeadless(const Options& options, const HeadlessHost::SceneBuilder& buildS
     HeadlessHost host(seed);
     // The store comes before the scene: behaviours read their settings as they wake. Open falls
     // back to memory by itself when the folder is unusable.
-    host.engine().settings = store::SettingsStore::Open(*folder);
+    host.engine().UseSettings(store::SettingsStore::Open(*folder));
     host.BuildScene(buildScene);
     if (stats) host.AddStatsHook(stats);
 

@@ -9,6 +9,7 @@
 #include "flow/CharacterManager.h"
 #include "platform/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/outside/Analytics.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
@@ -56,6 +57,12 @@ bool EventManager::Missing(const void* target, const char* routine, const char* 
 
 void EventManager::Awake() {
     scene::Scene& scene = object().scene();
+    // Nothing waits for the check; events are logged either way.
+    if (outside::Analytics* analytics = engine().analytics.get())
+        analytics->CheckDependencies([](const outside::DependencyStatus& status) {
+            if (!status.available)
+                logging::Error("analytics dependencies not available: " + status.reason);
+        });
     mainMenuGroup = scene.FindBehaviour<ui::Group>("Main Menu UI");
     inGameGroup = scene.FindBehaviour<ui::Group>("In Game UI");
     gameOverFlash = scene.FindBehaviour<ui::Group>("Game Over Flash");
@@ -166,6 +173,8 @@ void EventManager::BackMainMenuFromLevelMenu() {
 }
 
 void EventManager::ShowCharactersMenu() {
+    if (outside::Analytics* analytics = engine().analytics.get())
+        analytics->LogEvent("show_characters_menu");
     if (mainMenuCharacter) mainMenuCharacter->SetActive(false);
     Show(characterMenuUI);
     for (scene::SceneObject* m : charactersMenu3dModels)
@@ -230,6 +239,14 @@ void EventManager::StartGame(bool isRewardedReturn) {
     HideGameOVerMenu();
     if (scoreManager) scoreManager->GetScores();
     if (playerController) playerController->acceptInput = true;
+    if (outside::Analytics* analytics = engine().analytics.get()) {
+        const std::string level = std::to_string(TunnelManager::currentLevel + 1);
+        if (engine().settings->GetInt("CrazyMode", 0) == 1)
+            analytics->LogEvent("play_level_crz", "level_no_crz", level);
+        else
+            analytics->LogEvent("play_level_normal", "level_number_normal", level);
+        analytics->LogEvent("play_count", "game_number", std::to_string(gameNumber));
+    }
 }
 
 void EventManager::GamePlayPauseUI(bool isPaused) {

@@ -1,6 +1,8 @@
 // Engine: wires the subsystems together and runs the frame.
 #include "platform/Engine.h"
 
+#include "platform/outside/LocalAnalytics.h"
+
 namespace platform {
 
 Engine::Engine(uint64_t seed)
@@ -14,6 +16,13 @@ Engine::Engine(uint64_t seed)
         tweens.KillTargetsOf(b);
     });
     scene.onObjectDestroyed.push_back([this](scene::SceneObject& o) { tweens.KillTargetsOf(o); });
+    analytics = std::make_unique<outside::LocalAnalytics>(settings->database());
+}
+
+void Engine::UseSettings(std::unique_ptr<store::SettingsStore> store) {
+    analytics.reset();  // its statements live on the old store's connection
+    settings = std::move(store);
+    analytics = std::make_unique<outside::LocalAnalytics>(settings->database());
 }
 
 Engine::~Engine() {
@@ -25,6 +34,8 @@ void Engine::Frame(double realSeconds) {
     // 1. Input is sampled, and pointer presses reach the UI's buttons.
     input.BeginFrame();
     if (inputSource) inputSource->Pump(input, clock.unscaledTime());
+    // Outside services hand their results to the game here, on the main thread.
+    if (analytics) analytics->Pump();
     ui.Dispatch(input, scene);
     // 2. Physics steps: hooks, kinematic moves, overlaps and trigger events.
     PhysicsSteps();

@@ -12,6 +12,7 @@
 #include "platform/clock/Clock.h"
 #include "platform/clock/Random.h"
 #include "platform/input/Input.h"
+#include "platform/outside/Analytics.h"
 #include "platform/physics/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraList.h"
@@ -37,6 +38,9 @@ class Engine {
     void Frame(double realSeconds);
     // Application-quit hooks, once; the scene is torn down by the destructor.
     void Quit();
+    // Replaces the settings store (before the scene is built); the analytics log moves with it
+    // to the store's database.
+    void UseSettings(std::unique_ptr<store::SettingsStore> store);
 
     // Declaration order is teardown order reversed: the scene goes first, while the subsystems
     // its behaviours unregister from still exist.
@@ -48,8 +52,10 @@ class Engine {
     tween::Manager tweens;
     physics::World physics;
     sound::Mixer sound;
-    // In memory until the host opens the data folder's store.
+    // In memory until the host opens the data folder's store (UseSettings).
     std::unique_ptr<store::SettingsStore> settings = std::make_unique<store::SettingsStore>();
+    // Writes to the settings' database; declared after it, so it goes first.
+    std::unique_ptr<outside::Analytics> analytics;
     render::ShaderGlobals shaderGlobals;
     render::CameraList cameras;
     render::Renderer* renderer = nullptr;  // the GL backend, or none when headless; not owned

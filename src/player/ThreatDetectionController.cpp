@@ -6,10 +6,12 @@
 #include "flow/CharacterManager.h"
 #include "flow/EventManager.h"
 #include "platform/Engine.h"
+#include "platform/outside/Analytics.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/ParticleEffect.h"
 #include "player/CameraShake.h"
 #include "player/PlayerController.h"
+#include "tunnel/TunnelManager.h"
 
 void ThreatDetectionController::Start() {
     playerController = object().scene().FindObjectOfType<PlayerController>();
@@ -29,6 +31,9 @@ void ThreatDetectionController::OnTriggerEnter(physics::Collider& other) {
             eventManager->impactParticleEffect->Play();
         AudioManager::failed = true;
     }
+    if (outside::Analytics* analytics = engine().analytics.get())
+        analytics->LogEvent("hit_obstacle", "level_number_hit",
+                            std::to_string(TunnelManager::currentLevel + 1));
     if (playerController->mainCameraShake) playerController->mainCameraShake->shake = true;
     EventManager::TunnelFlexStop = true;
     if (!eventManager) return;

@@ -2,9 +2,10 @@
 //
 // On a threat (an object whose layer is in threatLayer) entering: the threat is switched off; if
 // a run is on (the player's acceptInput), the active character dies or the impact plays with the
-// failure sound, the hit is logged, the camera shakes, the world freezes (TunnelFlexStop), and
-// the flow controller opens the game-over menu at once, or through the interstitial path on
-// every third run (gameNumber a multiple of 3). Outside a run a touching threat just vanishes.
+// failure sound, the hit is logged ("hit_obstacle" with the level), the camera shakes, the world
+// freezes (TunnelFlexStop), and the flow controller opens the game-over menu at once, or through
+// the interstitial path on every third run (gameNumber a multiple of 3). Outside a run a touching
+// threat just vanishes.
 #pragma once
 
 #include <cstdint>
