@@ -7,54 +7,23 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/Engine.h"
+#include "OutsideFixture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/EventSystem.h"
 #include "platform/ui/Group.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 namespace {
 
-constexpr double frameTime = 1.0 / 60.0;
+using outsidetest::frameTime;
 
-// Feeds the next frame's pointer: a move and a press or a release of the primary button.
-class PointerScript : public input::Source {
-  public:
-    void Next(glm::vec2 at, bool press) {
-        at_ = at;
-        press_ = press;
-        armed_ = true;
-    }
-    void Pump(input::Input& input, double) override {
-        if (!armed_) return;
-        armed_ = false;
-        input.MoveMouse(at_);
-        press_ ? input.PressMouse(0) : input.ReleaseMouse(0);
-    }
-
-  private:
-    glm::vec2 at_{0.0f};
-    bool press_ = false;
-    bool armed_ = false;
-};
-
-// An engine whose frame pumps the service right after the UI's dispatch, as the host's does.
-class AdvertsTest : public ::testing::Test {
+class AdvertsTest : public outsidetest::OutsideFixture {
   protected:
     void MakeService(outside::AdMode mode) {
         adverts = std::make_unique<outside::LocalAdverts>(engine.scene, mode);
     }
-    void Step() {
-        engine.Frame(frameTime);
-        adverts->Pump(engine.clock.unscaledTime());
-    }
-    void Run(double seconds) {
-        const double end = engine.clock.unscaledTime() + seconds;
-        while (engine.clock.unscaledTime() < end - 1e-9)
-            Step();
-    }
+    void PumpServices(double unscaledTime) override { adverts->Pump(unscaledTime); }
     // Pumps until the handle's load has ended.
     void Loaded(const std::shared_ptr<outside::Advert>& advert) {
         Run(adverts->loadDelay);
@@ -72,21 +41,6 @@ class AdvertsTest : public ::testing::Test {
             events.push_back("failed to show " + std::to_string(e.code));
         });
     }
-    // A player's click: press and release over the object's centre, a frame each.
-    bool Click(const std::string& name) {
-        scene::SceneObject* object = engine.scene.Find(name);
-        glm::vec2 at;
-        if (!object || !engine.ui.ScreenCenterOf(*object, engine.scene, at)) return false;
-        engine.inputSource = &pointer;
-        pointer.Next(at, true);
-        Step();
-        pointer.Next(at, false);
-        Step();
-        return true;
-    }
-
-    PointerScript pointer;
-    platform::Engine engine;
     std::unique_ptr<outside::LocalAdverts> adverts =
         std::make_unique<outside::LocalAdverts>(engine.scene);
     outside::AdRequest request;
@@ -98,6 +52,7 @@ TEST_F(AdvertsTest, InitialiseReportsReadyFromTheNextPump) {
     adverts->Initialise([&] { ++ready; });
     EXPECT_EQ(ready, 0);
     Step();
+    EXPECT_EQ(ready, 1);
     Step();
     EXPECT_EQ(ready, 1);
 }
