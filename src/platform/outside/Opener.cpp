@@ -1,0 +1,61 @@
+// Opener: which addresses may be opened, and how a refusal is reported.
+#include "platform/outside/Opener.h"
+
+#include <cctype>
+#include <cstdio>
+
+#include "platform/log/Log.h"
+
+namespace outside {
+
+namespace {
+
+bool StartsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (size_t i = 0; i < prefix.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+    return true;
+}
+
+bool Legal(unsigned char c) {
+    if (c <= 0x20 || c == 0x7f) return false;
+    for (char bad : std::string_view("\"<>\\^`{|}"))
+        if (c == static_cast<unsigned char>(bad)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool Opener::IsWebAddress(std::string_view address) {
+    std::string_view rest;
+    if (StartsWithNoCase(address, "http://"))
+        rest = address.substr(7);
+    else if (StartsWithNoCase(address, "https://"))
+        rest = address.substr(8);
+    else
+        return false;
+    // A host first: "https:///x" and "https://" name no page.
+    if (rest.empty() || rest.front() == '/' || rest.front() == '?' || rest.front() == '#')
+        return false;
+    for (char c : address)
+        if (!Legal(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+bool Opener::Refuse(std::string_view address) {
+    std::string shown;
+    for (char c : address) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u >= 0x7f) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", u);
+            shown += hex;
+        } else {
+            shown += c;
+        }
+    }
+    logging::Error("outside: refusing to open '" + shown + "': not an http:// or https:// address");
+    return false;
+}
+
+}  // namespace outside

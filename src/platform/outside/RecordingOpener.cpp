@@ -1,0 +1,15 @@
+// RecordingOpener: records and logs accepted addresses.
+#include "platform/outside/RecordingOpener.h"
+
+#include "platform/log/Log.h"
+
+namespace outside {
+
+bool RecordingOpener::Open(std::string_view address) {
+    if (!IsWebAddress(address)) return Refuse(address);
+    addresses_.emplace_back(address);
+    logging::Info("opening " + addresses_.back());
+    return true;
+}
+
+}  // namespace outside
