@@ -37,6 +37,8 @@ void Engine::Frame(double realSeconds) {
     // Outside services hand their results to the game here, on the main thread.
     if (analytics) analytics->Pump();
     ui.Dispatch(input, scene);
+    if (adverts) adverts->Pump(clock.unscaledTime());
+    if (review) review->Pump(clock.unscaledTime());
     // 2. Physics steps: hooks, kinematic moves, overlaps and trigger events.
     PhysicsSteps();
     // 3. Start hooks of behaviours not yet started.

@@ -12,7 +12,10 @@
 #include "platform/clock/Clock.h"
 #include "platform/clock/Random.h"
 #include "platform/input/Input.h"
+#include "platform/outside/Adverts.h"
 #include "platform/outside/Analytics.h"
+#include "platform/outside/Opener.h"
+#include "platform/outside/ReviewService.h"
 #include "platform/physics/World.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraList.h"
@@ -60,6 +63,10 @@ class Engine {
     render::CameraList cameras;
     render::Renderer* renderer = nullptr;  // the GL backend, or none when headless; not owned
     ui::EventSystem ui;
+    // Outside services, set by the host (headless: LocalAdverts, LocalReview, RecordingOpener).
+    std::unique_ptr<outside::Adverts> adverts;
+    std::unique_ptr<outside::ReviewService> review;
+    std::unique_ptr<outside::Opener> opener;
     scene::Scene scene;
 
   private:

@@ -22,6 +22,9 @@
 //   inside itself takes effect as soon as it next suspends.
 // - Awaiting a Handle waits until that started routine ends or is stopped.
 // - Everything runs on the main thread; routines do not throw.
+// - gcc 12 destroys a temporary awaited in place twice when it has a real destructor: an Until
+//   whose condition captures a shared_ptr must be named first and moved in,
+//   `routine::Until wait{...}; co_await std::move(wait);`, or capture a plain pointer.
 #pragma once
 
 #include <coroutine>
