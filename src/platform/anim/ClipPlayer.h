@@ -7,7 +7,8 @@
 // rotation and scale of each part a track names. A looping clip wraps; any other clip holds its
 // last pose once it reaches its end. Parts no track names are never written.
 //
-// Play starts a clip from its beginning at once. CrossFade starts it from its beginning too, but
+// Play starts a clip from its beginning at once (the pose follows in the next frame step, which
+// already advances it by that frame's time). CrossFade starts it from its beginning too, but
 // blends from the pose the model has at that call to the clip over fadeTime seconds of game time,
 // the clip's weight rising linearly from 0 to 1 (parts the new clip does not animate keep where
 // they are). CrossFade to the clip that is already playing changes nothing; use
@@ -15,7 +16,8 @@
 //
 // Parts are found by path the first time a clip is played and the result is kept: a path that
 // names no part below the root logs one warning (clip and path) and its track is skipped from then
-// on. After adding, removing or re-parenting parts of a playing model, call Rebind. A copy made
+// on. After adding, destroying or re-parenting parts of a model, call Rebind before its next
+// frame step: the parts kept are not told when they go. A copy made
 // by Instantiate keeps the clips (shared), the speeds and what is playing, and finds its own parts.
 //
 // A StateMachine on the same object drives the player itself (SetDriven): the player's own Update
@@ -67,7 +69,8 @@ class ClipPlayer : public scene::Behaviour {
 
     // Forgets the parts found so far; they are looked up again at the next Step.
     void Rebind();
-    // Advances the current clip by dt seconds of game time and writes the pose.
+    // Advances the current clip by dt seconds of game time and writes the pose. Called by the
+    // player's own Update, or by the StateMachine that drives it; not by game code.
     void Step(float dt);
     void SetDriven(bool driven) { driven_ = driven; }
     bool driven() const { return driven_; }

@@ -182,4 +182,8 @@ void StateMachine::Update() {
     player->Step(engine().clock.deltaTime());
 }
 
+void StateMachine::OnDestroy() {
+    if (auto* player = object().GetBehaviour<ClipPlayer>()) player->SetDriven(false);
+}
+
 }  // namespace anim

@@ -19,7 +19,8 @@
 //   3. advances the ClipPlayer (ClipPlayer::Step) by the frame's game time, so the pose and the
 //      state choice happen in one place whatever order the two behaviours were added in.
 // The machine drives the player (ClipPlayer::SetDriven) from its first Update on: a disabled
-// machine (or one on an inactive object) changes no state and the pose stays where it is.
+// machine (or one on an inactive object) changes no state and the pose stays where it is. Once
+// the machine is destroyed the player plays on by itself again.
 //
 // States name a clip of the ClipPlayer, or bring their own clip, which the machine adds to the
 // player when it first runs. The graph is checked then: unknown states, a missing player or clip
@@ -85,6 +86,7 @@ class StateMachine : public scene::Behaviour {
     const std::string& currentState() const;
 
     void Update() override;
+    void OnDestroy() override;
 
   private:
     enum class Kind { Bool, Float, Trigger };

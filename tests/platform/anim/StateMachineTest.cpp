@@ -205,6 +205,11 @@ TEST_F(StateMachineTest, DisabledMachineDrivesNothing) {
     EXPECT_EQ(m.currentState(), "Run");
     EXPECT_FLOAT_EQ(HipsX(), pose);
     EXPECT_DOUBLE_EQ(player->time(), 4.0 / 16.0);
+
+    // Once the machine is gone the player plays on by itself.
+    engine.scene.Destroy(m);
+    Frames(3);
+    EXPECT_DOUBLE_EQ(player->time(), 6.0 / 16.0);
 }
 
 TEST_F(StateMachineTest, OwnClipsJoinThePlayer) {
