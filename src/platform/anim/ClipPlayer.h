@@ -17,8 +17,8 @@
 // Parts are found by path the first time a clip is played and the result is kept: a path that
 // names no part below the root logs one warning (clip and path) and its track is skipped from then
 // on. After adding, destroying or re-parenting parts of a model, call Rebind before its next
-// frame step: the parts kept are not told when they go. A copy made
-// by Instantiate keeps the clips (shared), the speeds and what is playing, and finds its own parts.
+// frame step: the parts kept are not told when they go. A copy made by Instantiate keeps the clips
+// (shared), the speeds and what is playing, and finds its own parts.
 //
 // A StateMachine on the same object drives the player itself (SetDriven): the player's own Update
 // then does nothing, and the machine calls Step once a frame after choosing its state.

@@ -1,5 +1,4 @@
-// StateMachine: picks a model's clip from named parameters, by states and transitions given as
-// data.
+// StateMachine: picks a model's clip from named parameters, by states and transitions as data.
 //
 // Content builds a Graph (states, transitions, the entry state) and adds the machine to the model's
 // root object next to its ClipPlayer; game code sets parameters whenever it likes (SetBool,

@@ -1,5 +1,4 @@
-// ClipPlayerTest: playing clips on a model's parts: paths, loops, held ends, speed, cross-fades,
-// missing parts, a stopped clock and copies.
+// ClipPlayerTest: paths, loops, held ends, speed, cross-fades, missing parts, time scale, copies.
 #include "platform/anim/ClipPlayer.h"
 
 #include <string>

@@ -1,5 +1,4 @@
-// ClipTest: sampling keyframe tracks (linear, shortest-path rotation, clamped), wrapping and bad
-// keys.
+// ClipTest: sampling keyframe tracks (linear, short-way rotation, clamped), wrapping, bad keys.
 #include "platform/anim/Clip.h"
 
 #include <cmath>

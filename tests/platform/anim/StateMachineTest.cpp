@@ -1,5 +1,4 @@
-// StateMachineTest: transitions chosen from bools, floats, triggers and exit times, their order,
-// a disabled machine, a refused graph and copies.
+// StateMachineTest: conditions, exit time, transition order, disabling, bad graphs, copies.
 #include "platform/anim/StateMachine.h"
 
 #include <memory>
