@@ -151,6 +151,8 @@ void ClipPlayer::Bind(Entry& e) {
             part = part->Find(track.path.substr(from, slash - from));
             from = slash + 1;
         }
+        // A part whose destroy is pending goes at the end of this frame: it is missing already.
+        if (part && part->object().destroyRequested()) part = nullptr;
         if (!part)
             logging::Warning(Where() + ": clip '" + e.clip->name() + "' names part '" + track.path +
                              "', which the model does not have; that track is skipped");

@@ -136,6 +136,27 @@ TEST_F(ClipPlayer, MissingPartIsWarnedOnceAndSkipped) {
     EXPECT_EQ(spine->transform().localPosition, glm::vec3(0.0f));
 }
 
+TEST_F(ClipPlayer, RebindFindsPartsAgainAfterTheModelChanged) {
+    auto clip = std::make_shared<anim::Clip>("bend", true);
+    clip->AddScale("Bip001/Spine", {{0.0f, {2, 2, 2}}});
+    clip->AddPosition("Bip001", {{0.0f, {0, 0, 0}}, {1.0f, {1, 0, 0}}});
+    player->Add(clip);
+    player->Play("bend");
+    Frames(2);
+    EXPECT_EQ(spine->transform().localScale, glm::vec3(2.0f));
+    engine.scene.Destroy(*spine);
+    player->Rebind();
+    Frames(2);
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_NE(warnings[0].find("'Bip001/Spine'"), std::string::npos) << warnings[0];
+    EXPECT_FLOAT_EQ(HipsX(), 0.25f);
+
+    scene::SceneObject& spine2 = engine.scene.Create("Spine", hips);
+    player->Rebind();
+    Frames(1);
+    EXPECT_EQ(spine2.transform().localScale, glm::vec3(2.0f));
+}
+
 TEST_F(ClipPlayer, TimeScaleZeroStandsStill) {
     player->Add(Slide("run", "Bip001", 0, 1, 1, true));
     player->Play("run");
