@@ -2,6 +2,8 @@
 // each mistake gets one plain line.
 #include "app/Options.h"
 
+#include "platform/outside/LocalAdverts.h"
+
 #include <charconv>
 #include <cmath>
 #include <functional>
@@ -147,6 +149,22 @@ std::variant<Options, ParseExit> ParseOptions(int argc, const char* const* argv)
                      return {};
                  }
                  return name + ": " + Quoted(text) + " is not fixed or free";
+             });
+    addValue("--ads", "fill|nofill|failshow",
+             "How the local adverts behave: load and show (fill, the default), never load, or "
+             "load but fail to show",
+             [&](const std::string& name, const std::string& text) -> std::string {
+                 if (!outside::LocalAdverts::ModeNamed(text))
+                     return name + ": " + Quoted(text) + " is not fill, nofill or failshow";
+                 options.ads = text;
+                 return {};
+             });
+    addValue("--review", "ok|fail", "How the local review sheet answers (ok, the default, or fail)",
+             [&](const std::string& name, const std::string& text) -> std::string {
+                 if (text != "ok" && text != "fail")
+                     return name + ": " + Quoted(text) + " is not ok or fail";
+                 options.review = text;
+                 return {};
              });
     addValue("--assets", "DIR", "Folder of levels.toml and the other assets", path(options.assets));
     addFlag("--version", version, "Print the version and exit");

@@ -32,6 +32,8 @@ struct Options {
     bool mobile = false;        // the input reports a mobile platform: touches steer
     bool freeSteering = false;  // --steering free: hold to turn instead of 45-degree steps
     std::optional<std::filesystem::path> assets;  // default: the source tree's assets/
+    std::string ads = "fill";                     // the local adverts: fill, nofill or failshow
+    std::string review = "ok";                    // the local review sheet: ok or fail
 };
 
 struct ParseExit {

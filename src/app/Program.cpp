@@ -10,6 +10,9 @@
 #include "app/JsonWriter.h"
 #include "app/Script.h"
 #include "platform/log/Log.h"
+#include "platform/outside/LocalAdverts.h"
+#include "platform/outside/LocalReview.h"
+#include "platform/outside/RecordingOpener.h"
 #include "platform/store/SettingsStore.h"
 
 namespace app {
@@ -58,7 +61,16 @@ int RunHeadless(const Options& options, const HeadlessHost::SceneBuilder& buildS
     HeadlessHost host(seed);
     // The store comes before the scene: behaviours read their settings as they wake. Open falls
     // back to memory by itself when the folder is unusable.
-    host.engine().UseSettings(store::SettingsStore::Open(*folder));
+    platform::Engine& engine = host.engine();
+    engine.UseSettings(store::SettingsStore::Open(*folder));
+    // The outside services, served on this machine.
+    engine.adverts = std::make_unique<outside::LocalAdverts>(
+        engine.scene,
+        outside::LocalAdverts::ModeNamed(options.ads).value_or(outside::AdMode::Fill));
+    engine.review = std::make_unique<outside::LocalReview>(
+        engine.scene,
+        options.review == "fail" ? outside::ReviewMode::Fail : outside::ReviewMode::Ok);
+    engine.opener = std::make_unique<outside::RecordingOpener>();
     host.BuildScene(buildScene);
     if (stats) host.AddStatsHook(stats);
 
@@ -70,7 +82,6 @@ int RunHeadless(const Options& options, const HeadlessHost::SceneBuilder& buildS
                       JsonWriter::FormatNumber(DefaultRunSeconds) + " s");
     }
     if (script) {
-        platform::Engine& engine = host.engine();
         auto locate = [&engine](const std::string& name) -> std::optional<glm::vec2> {
             const scene::SceneObject* object = engine.scene.Find(name);
             glm::vec2 centre;

@@ -5,6 +5,7 @@
 #include "app/GameStats.h"
 #include "app/Options.h"
 #include "app/Program.h"
+#include "content/ConfigFile.h"
 #include "content/GameScene.h"
 #include "content/LevelFile.h"
 #include "platform/log/Log.h"
@@ -27,7 +28,14 @@ int main(int argc, char** argv) {
         return app::UsageExitCode;
     }
 
+    const auto config = content::LoadConfig(assets / "config.toml");
+    if (!config) {
+        std::fprintf(stderr, "octaroll: %s\n", config.error().c_str());
+        return app::UsageExitCode;
+    }
+
     content::SceneOptions scene;
+    scene.config = *config;
     scene.mobile = options.mobile;
     scene.steering = options.freeSteering ? RotationType::FreeRotate : RotationType::FixedAngle;
 

@@ -60,7 +60,9 @@ class Reader {
     // The table `name` at the top of the file, with only `allowed` keys.
     const toml::table* Section(const toml::table& root, std::string_view name,
                                std::initializer_list<std::string_view> allowed) {
-        const std::string what = "[" + std::string(name) + "]";
+        // Appended, not "[" + ...: gcc 12 warns falsely (-Wrestrict) on that when inlined.
+        std::string what(1, '[');
+        what.append(name).append(1, ']');
         const toml::node* n = root.get(name);
         if (!n) {
             Fail(toml::source_region{{1, 1}, {1, 1}, {}}, "the file has no " + what + " table");

@@ -25,6 +25,7 @@
 #include "player/ScoreManager.h"
 #include "player/ThreatDetectionController.h"
 #include "player/ThreatNearDetection.h"
+#include "services/IAReviewManager.h"
 #include "tunnel/Threat.h"
 #include "tunnel/TunnelManager.h"
 #include "tunnel/TunnelSegment.h"
@@ -121,6 +122,7 @@ void BindControls(scene::Scene& scene, EventManager& flow) {
     Bind(scene, "PauseLevelMenuButton", [f] { f->PauseMenuToLevelMenu(); });
     Bind(scene, "RestartButton", [f] { f->Restart(); });
     Bind(scene, "GameOverMainMenuButton", [f] { f->MainMenu(); });
+    Bind(scene, "ContinueButton", [f] { f->UserWatchVideoAndContinue(); });
     Bind(scene, "LevelMenuButton", [f] { f->ShowLevelMenu(); });
     Bind(scene, "LevelMenuBackButton", [f] { f->BackMainMenuFromLevelMenu(); });
     Bind(scene, "CharacterMenuButton", [f] { f->ShowCharactersMenu(); });
@@ -408,6 +410,12 @@ void BuildGameScene(platform::Engine& engine, const LevelFile& levels,
         &scene.Create("Level Up Particles").AddBehaviour<render::ParticleEffect>();
     eventManager.impactParticleEffect =
         &scene.Create("Impact Particles").AddBehaviour<render::ParticleEffect>();
+    eventManager.interstitialUnitId = options.config.interstitialUnit;
+    eventManager.rewardedUnitId = options.config.rewardedUnit;
+    eventManager.rewardedKeyword = options.config.rewardedKeyword;
+    auto& review = scene.Create("ReviewManager").AddBehaviour<IAReviewManager>();
+    review.storePageAddress = options.config.StorePageAddress();
+    eventManager._reviewManager = &review;
     flow.SetActive(true);
     manager.eventManager = &eventManager;
     BindControls(scene, eventManager);

@@ -19,6 +19,7 @@
 //   "Tunnel"                  the tunnel builder; the pool's segments become its children
 #pragma once
 
+#include "content/ConfigFile.h"
 #include "content/LevelFile.h"
 #include "player/PlayerController.h"
 
@@ -46,6 +47,8 @@ constexpr float kSlotRoll[8] = {0.0f, -45.0f, -90.0f, -135.0f, 180.0f, 45.0f, 90
 struct SceneOptions {
     RotationType steering = RotationType::FixedAngle;
     bool mobile = false;
+    // Advert units, the rewarded keyword and the store page (assets/config.toml).
+    Config config;
 };
 
 void BuildGameScene(platform::Engine& engine, const LevelFile& levels,

@@ -9,6 +9,7 @@
 #include "flow/CharacterManager.h"
 #include "platform/Engine.h"
 #include "platform/log/Log.h"
+#include "platform/outside/Adverts.h"
 #include "platform/outside/Analytics.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/ui/Button.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/Text.h"
 #include "player/PlayerController.h"
 #include "player/ScoreManager.h"
+#include "services/IAReviewManager.h"
 #include "tunnel/TunnelManager.h"
 
 ui::Text* EventManager::levelUpInfoText = nullptr;
@@ -82,9 +84,15 @@ void EventManager::Awake() {
     crazyModeAvailableNotification = scene.FindBehaviour<ui::Group>("CrazyModeEnableNotification");
     newCharacterAlertNotification =
         scene.FindBehaviour<ui::Group>("NewCharacterEnableNotification");
+    if (outside::Adverts* adverts = engine().adverts.get()) adverts->Initialise([] {});
+    RequestBanner();
     if (levelUpParticleEffect) levelUpParticleEffect->Stop();
     if (impactParticleEffect) impactParticleEffect->Stop();
     ShowMainMenu();
+}
+
+void EventManager::Start() {
+    RequestRewardAd();
 }
 
 void EventManager::OnDestroy() {
@@ -214,6 +222,7 @@ void EventManager::PlayCountUp() {
 
 void EventManager::StartGame(bool isRewardedReturn) {
     PlayCountUp();
+    CheckForReviewRequest();
     Character* character = CharacterManager::activeCharacter;
     if (character) character->MoveAnim();
     if (TunnelManager::currentLevel == 0) {
@@ -232,6 +241,7 @@ void EventManager::StartGame(bool isRewardedReturn) {
     TunnelFlexStop = false;
     lastPlayBestScore = false;
     gameNumber += 1;
+    RequestInterstitial();
     TunnelManager::generateThreats = true;
     ScoreManager::calculateScore = true;
     HideMainMenu();
@@ -275,13 +285,102 @@ void EventManager::GameOverMenu() {
     ShowGameOverMenu();
 }
 
+// ---------------------------------------------------------------------------------------------
+// Adverts, the continue and the review
+
+void EventManager::RequestBanner() {
+    // A request is built and dropped: the game shows no banner.
+    [[maybe_unused]] outside::AdRequest request;
+}
+
+void EventManager::RequestInterstitial() {
+    if (interstitial) {
+        interstitial->Destroy();
+        interstitial.reset();
+    }
+    outside::Adverts* adverts = engine().adverts.get();
+    if (!adverts) return;
+    std::shared_ptr<outside::Advert> ad = adverts->LoadInterstitial(interstitialUnitId, {});
+    if (!ad) return;
+    std::weak_ptr<outside::Advert> weak = ad;
+    ad->onLoaded.push_back([this, weak] {
+        std::shared_ptr<outside::Advert> loaded = weak.lock();
+        if (!loaded || loaded->destroyed()) return;
+        interstitial = loaded;
+        loaded->onClosed.push_back([this] { GameOverMenu(); });
+        loaded->onFailedToShow.push_back([this](const outside::AdError&) { GameOverMenu(); });
+    });
+    // Until it has loaded, the handle is kept alive by the service's load; the failure is silent.
+    pendingInterstitial_ = ad;
+}
+
 void EventManager::ShowInterstitial() {
     StartRoutine(ShowInterstitialAdd());
 }
 
 routine::Routine EventManager::ShowInterstitialAdd() {
     co_await routine::Seconds{1.0f};
-    GameOverMenu();
+    if (interstitial && interstitial->CanShow())
+        interstitial->Show();
+    else
+        GameOverMenu();
+}
+
+void EventManager::RequestRewardAd() {
+    outside::Adverts* adverts = engine().adverts.get();
+    if (!adverts) return;
+    outside::AdRequest request;
+    request.AddKeyword(rewardedKeyword);
+    std::shared_ptr<outside::Advert> ad = adverts->LoadRewarded(rewardedUnitId, request);
+    if (!ad) return;
+    std::weak_ptr<outside::Advert> weak = ad;
+    ad->onLoaded.push_back([this, weak] {
+        std::shared_ptr<outside::Advert> loaded = weak.lock();
+        if (!loaded) return;
+        rewardedAd = loaded;
+        RegisterRewardedAdEvents(loaded);
+    });
+    pendingRewarded_ = ad;
+}
+
+void EventManager::RegisterRewardedAdEvents(const std::shared_ptr<outside::Advert>& ad) {
+    ad->onClosed.push_back([this] {
+        HideGameOVerMenu();
+        StartRoutine(CountdownRewardAd(4));
+        StartRoutine(TextCountContinueAfterReward());
+        RequestRewardAd();
+    });
+}
+
+void EventManager::UserWatchVideoAndContinue() {
+    if (rewardedAd) rewardedAd->Show([](const outside::Reward&) {});
+}
+
+routine::Routine EventManager::CountdownRewardAd(int seconds) {
+    int count = seconds;
+    while (count > 0) {
+        co_await routine::Seconds{1.0f};
+        count -= 1;
+        if (waitForContinueText) waitForContinueText->text = std::to_string(count);
+    }
+    StartGame(true);
+}
+
+routine::Routine EventManager::TextCountContinueAfterReward() {
+    co_await FadeTextToFullAlpha(2.0f, waitForContinueText);
+    co_await FadeTextToZeroAlpha(2.0f, waitForContinueText);
+    TunnelManager::generateThreats = true;
+    ScoreManager::calculateScore = true;
+    if (playerController) playerController->acceptInput = true;
+    TunnelFlexStop = false;
+}
+
+void EventManager::CheckForReviewRequest() {
+    store::SettingsStore& settings = *engine().settings;
+    if (settings.GetInt("ReviewRequested", 0) == 1) return;
+    if (settings.GetInt("PlayCount", 0) < 4 || !lastPlayBestScore) return;
+    settings.SetInt("ReviewRequested", 1);
+    if (_reviewManager) _reviewManager->RateAndReview();
 }
 
 routine::Routine EventManager::FlashIn(ui::Group* group) {

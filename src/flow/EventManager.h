@@ -12,6 +12,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -32,6 +34,10 @@ class SceneObject;
 }
 class PlayerController;
 class ScoreManager;
+class IAReviewManager;
+namespace outside {
+class Advert;
+}
 
 class EventManager : public scene::Behaviour {
   public:
@@ -54,6 +60,13 @@ class EventManager : public scene::Behaviour {
     std::vector<scene::SceneObject*> charactersMenu3dModels;
     scene::SceneObject* mainMenuNewCharacterAlert = nullptr;
     int gameNumber = 1;
+    IAReviewManager* _reviewManager = nullptr;
+    // The held adverts, and what loading them takes (the build's configuration).
+    std::shared_ptr<outside::Advert> interstitial;
+    std::shared_ptr<outside::Advert> rewardedAd;
+    std::string interstitialUnitId;
+    std::string rewardedUnitId;
+    std::string rewardedKeyword;
 
     static ui::Text* levelUpInfoText;            // "LevelUpInfoText"
     static ui::Text* currentLEvelText;           // "Current Level Text"
@@ -101,10 +114,19 @@ class EventManager : public scene::Behaviour {
     void Hide(ui::Group* group);
     void HideUI(ui::Group* group) { Hide(group); }
     void PlayCountUp();
-    // The interstitial path of a paced hit: a second's wait, then the game-over menu (the advert
-    // in between comes with the advertising service).
+    // Adverts and the continue: an interstitial on every third run's hit, a rewarded advert that
+    // continues a struck run after a four-second countdown, and the review prompt.
+    void Start() override;
+    void RequestBanner();
+    void RequestInterstitial();
     void ShowInterstitial();
     routine::Routine ShowInterstitialAdd();
+    void RequestRewardAd();
+    void RegisterRewardedAdEvents(const std::shared_ptr<outside::Advert>& ad);
+    void UserWatchVideoAndContinue();
+    routine::Routine CountdownRewardAd(int seconds);
+    routine::Routine TextCountContinueAfterReward();
+    void CheckForReviewRequest();
 
     // The speed rule: forward speed for a level index (level / 3 + 15 below 33, else 25) and
     // the turning rate (speed / 3 + bonus + 10), all in whole numbers.
@@ -132,6 +154,9 @@ class EventManager : public scene::Behaviour {
     // opposite directions would otherwise cancel each other's steps and both run for ever (a
     // play pressed while the opening menu's fade-in waits left the menu stuck half-seen).
     std::unordered_map<const ui::Group*, uint64_t> fadeTurn_;
+    // The latest loads, until they end (a handle that fails to load is simply let go later).
+    std::shared_ptr<outside::Advert> pendingInterstitial_;
+    std::shared_ptr<outside::Advert> pendingRewarded_;
     // The flash group's fade in or out over fadeSpeed, as the restart and the clean-up run it.
     routine::Routine FlashIn(ui::Group* group);
     routine::Routine FlashOut(ui::Group* group);

@@ -8,6 +8,8 @@
 #include "content/LevelFile.h"
 #include "flow/EventManager.h"
 #include "platform/Engine.h"
+#include "platform/outside/LocalAdverts.h"
+#include "platform/outside/LocalAnalytics.h"
 #include "platform/ui/Group.h"
 #include "platform/ui/Text.h"
 #include "player/PlayerController.h"
@@ -180,6 +182,95 @@ TEST_F(FlowTest, LeavingAPausedRunDropsItsScore) {
     EXPECT_EQ(Text("LastScoreText"), "Last: 0");
     EXPECT_EQ(engine.settings->GetInt("BestScore", 0), 0);
     EXPECT_EQ(Group("Main Menu UI").alpha, 1.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The same scene with the local adverts and analytics a real launch has.
+class AdvertFlowTest : public FlowTest {
+  protected:
+    void SetUp() override {
+        engine.adverts = std::make_unique<outside::LocalAdverts>(engine.scene);
+        FlowTest::SetUp();
+    }
+    outside::LocalAdverts& adverts() {
+        return static_cast<outside::LocalAdverts&>(*engine.adverts);
+    }
+    void StrikeAndWaitForTheMenu() {
+        ASSERT_TRUE(RunUntil([] { return EventManager::TunnelFlexStop; }, 60 * 120));
+        ASSERT_TRUE(RunUntil([this] { return Group("Game Over Menu").interactable; }, 300));
+    }
+};
+
+TEST_F(AdvertFlowTest, ARewardedAdvertContinuesTheRunAfterACountdown) {
+    Click("PlayButton");
+    StrikeAndWaitForTheMenu();
+    const int score = ScoreManager::score;
+    const int runs = flow().gameNumber;
+
+    Click("ContinueButton");
+    ASSERT_EQ(adverts().showingCount(), 1);
+    // The close control refuses until the reward's countdown has run out.
+    Click("AdCloseButton");
+    EXPECT_EQ(adverts().showingCount(), 1);
+    Frames(200);
+    Click("AdCloseButton");
+    EXPECT_EQ(adverts().showingCount(), 0);
+
+    std::vector<std::string> shown;
+    for (int i = 0; i < 60 * 5 && !player().acceptInput; ++i) {
+        engine.Frame(kFrame);
+        const std::string t = Text("WaitForContinueText");
+        if (!t.empty() && (shown.empty() || shown.back() != t)) shown.push_back(t);
+    }
+    EXPECT_EQ(shown, (std::vector<std::string>{"3", "2", "1", "0"}));
+    EXPECT_TRUE(player().acceptInput);
+    EXPECT_FALSE(EventManager::TunnelFlexStop);
+    EXPECT_EQ(ScoreManager::score, score);  // the same run goes on
+    EXPECT_EQ(flow().gameNumber, runs + 1);
+}
+
+TEST_F(AdvertFlowTest, ThePacedRunShowsAnInterstitialBeforeTheGameOverMenu) {
+    flow().gameNumber = 2;
+    Click("PlayButton");
+    ASSERT_TRUE(RunUntil([] { return EventManager::TunnelFlexStop; }, 60 * 120));
+    ASSERT_TRUE(RunUntil([this] { return adverts().showingCount() == 1; }, 90));
+    EXPECT_EQ(Group("Game Over Menu").alpha, 0.0f);
+    Click("AdCloseButton");
+    ASSERT_TRUE(RunUntil([this] { return Group("Game Over Menu").interactable; }, 120));
+    EXPECT_FALSE(player().acceptInput);
+}
+
+TEST_F(AdvertFlowTest, AScriptedGameLogsItsEventsInOrder) {
+    Click("PlayButton");
+    StrikeAndWaitForTheMenu();
+    Frames(40);
+    Click("ContinueButton");
+    Frames(200);
+    Click("AdCloseButton");
+    ASSERT_TRUE(RunUntil([this] { return player().acceptInput; }, 60 * 6));
+    // The continued run is the third start: its hit brings an interstitial first.
+    ASSERT_TRUE(RunUntil([] { return EventManager::TunnelFlexStop; }, 60 * 120));
+    ASSERT_TRUE(RunUntil([this] { return adverts().showingCount() == 1; }, 90));
+    Click("AdCloseButton");
+    ASSERT_TRUE(RunUntil([this] { return Group("Game Over Menu").interactable; }, 300));
+    Click("RestartButton");
+    ASSERT_TRUE(RunUntil([this] { return player().acceptInput; }, 200));
+    ASSERT_TRUE(RunUntil([] { return EventManager::TunnelFlexStop; }, 60 * 120));
+    ASSERT_TRUE(RunUntil([this] { return Group("Game Over Menu").interactable; }, 300));
+    Click("GameOverMainMenuButton");
+
+    std::vector<std::string> log;
+    for (const auto& e : static_cast<outside::LocalAnalytics&>(*engine.analytics).Events())
+        log.push_back(e.name + (e.param ? " " + *e.param + "=" + e.value.value_or("") : ""));
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "play_level_normal level_number_normal=1", "play_count game_number=2",
+                       "hit_obstacle level_number_hit=1", "play_level_normal level_number_normal=1",
+                       "play_count game_number=3", "hit_obstacle level_number_hit=1",
+                       "play_level_normal level_number_normal=1", "play_count game_number=4",
+                       "hit_obstacle level_number_hit=1"}));
 }
 
 }  // namespace
