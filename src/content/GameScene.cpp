@@ -8,6 +8,7 @@
 #include "content/Meshes.h"
 #include "flow/CharacterManager.h"
 #include "flow/EventManager.h"
+#include "flow/LevelButton.h"
 #include "platform/Engine.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/BoxCollider.h"
@@ -211,6 +212,19 @@ void BuildUi(scene::Scene& scene) {
 
     scene::SceneObject& levels = UiGroup(scene, "Level Menu UI", canvas, 0.0f);
     UiText(scene, "LevelMenuTitle", levels, {0.5f, 1.0f}, {0, -90}, {440, 80}, "LEVELS", 56);
+    // Forty buttons, five a row, from the top.
+    for (int i = 0; i < 40; ++i) {
+        const std::string n = std::to_string(i + 1);
+        const glm::vec2 at{-180.0f + 90.0f * static_cast<float>(i % 5),
+                           290.0f - 80.0f * static_cast<float>(i / 5)};
+        ui::Button& b =
+            UiButton(scene, "LevelButton" + n, levels, {0.5f, 0.5f}, at, {76, 66}, n, 30);
+        b.object().tag = "level-button";
+        b.object().AddBehaviour<LevelButton>().level = i;
+        // Dark labels: the unlocked colours are light.
+        if (auto* label = b.object().transform().Find("LevelButton" + n + "Label"))
+            label->object().GetBehaviour<ui::Text>()->color = {0.1f, 0.1f, 0.15f, 1.0f};
+    }
     UiButton(scene, "LevelMenuBackButton", levels, {0.5f, 0.0f}, {0, 90}, {260, 90}, "BACK", 36);
 
     scene::SceneObject& riders = UiGroup(scene, "CharacterMenu", canvas, 0.0f);

@@ -7,6 +7,7 @@
 
 #include "flow/Character.h"
 #include "flow/CharacterManager.h"
+#include "flow/LevelButton.h"
 #include "platform/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/outside/Adverts.h"
@@ -165,6 +166,7 @@ void EventManager::HideGameOVerMenu() {
 
 void EventManager::ShowLevelMenu() {
     if (mainMenuCharacter) mainMenuCharacter->SetActive(false);
+    LevelButton::InitAllButtons(object().scene());
     Show(levelMenuGroup);
 }
 
@@ -464,6 +466,7 @@ void EventManager::PauseMenuToLevelMenu() {
     HideUI(gamePauseUI);
     if (inGameGroup) StartRoutine(FadeOut(inGameGroup, fadeSpeed));
     if (playerController) playerController->speed = 8.0f;
+    LevelButton::InitAllButtons(object().scene());
     Show(levelMenuGroup);
 }
 

@@ -10,11 +10,14 @@
 #include "platform/Engine.h"
 #include "platform/outside/LocalAdverts.h"
 #include "platform/outside/LocalAnalytics.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Group.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "player/PlayerController.h"
 #include "player/ScoreManager.h"
 #include "tunnel/TunnelManager.h"
+#include "tunnel/TunnelSegment.h"
 
 namespace {
 
@@ -271,6 +274,52 @@ TEST_F(AdvertFlowTest, AScriptedGameLogsItsEventsInOrder) {
                        "play_count game_number=3", "hit_obstacle level_number_hit=1",
                        "play_level_normal level_number_normal=1", "play_count game_number=4",
                        "hit_obstacle level_number_hit=1"}));
+}
+
+}  // namespace
+
+namespace {
+
+glm::vec4 Colour255(const ui::Image& image) {
+    return glm::round(image.color * 255.0f);
+}
+
+TEST_F(FlowTest, TheLevelMenuUnlocksUpToTheHighestLevelAndAPressRebuildsTheTunnel) {
+    engine.settings->SetInt("Level", 5);
+    Click("LevelMenuButton");
+    EXPECT_EQ(Group("Level Menu UI").alpha, 1.0f);
+    const auto image = [this](int n) {
+        return Colour255(*engine.scene.FindBehaviour<ui::Image>("LevelButton" + std::to_string(n)));
+    };
+    EXPECT_EQ(image(1), glm::vec4(0, 163, 248, 255));    // current
+    EXPECT_EQ(image(6), glm::vec4(241, 237, 238, 255));  // unlocked
+    EXPECT_EQ(image(7), glm::vec4(1, 1, 1, 155));        // locked
+    EXPECT_FALSE(engine.scene.FindBehaviour<ui::Button>("LevelButton7")->enabled());
+
+    Click("LevelButton7");  // locked: nothing happens
+    EXPECT_EQ(TunnelManager::currentLevel, 0);
+    Click("LevelButton3");
+    EXPECT_EQ(TunnelManager::currentLevel, 2);
+    EXPECT_EQ(Group("Level Menu UI").alpha, 0.0f);
+    Frames(2);
+    for (const TunnelSegment* s : TunnelManager::activeTunnelSegments)
+        EXPECT_EQ(s->segmentLevel, 2);
+    EXPECT_EQ(engine.settings->GetInt("Level", 0), 5);  // never lowered
+    EXPECT_EQ(Text("Current Level Text"), "Level: 3");
+    const auto events = static_cast<outside::LocalAnalytics&>(*engine.analytics).Events();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().name, "level_menu_changed");
+    EXPECT_EQ(events.back().value, "3");
+}
+
+TEST_F(FlowTest, AFreshInstallUnlocksOnlyTheFirstLevel) {
+    Click("LevelMenuButton");
+    EXPECT_TRUE(engine.scene.FindBehaviour<ui::Button>("LevelButton1")->enabled());
+    for (int n = 2; n <= 40; ++n)
+        EXPECT_FALSE(
+            engine.scene.FindBehaviour<ui::Button>("LevelButton" + std::to_string(n))->enabled())
+            << n;
+    EXPECT_EQ(engine.scene.FindObjectsWithTag("level-button").size(), 40u);
 }
 
 }  // namespace
