@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "flow/EventManager.h"
 #include "platform/Engine.h"
 #include "player/PlayerController.h"
 #include "player/ScoreManager.h"
+#include "player/ThreatDetectionController.h"
 #include "tunnel/TunnelManager.h"
 #include "tunnel/TunnelSegment.h"
 
@@ -22,6 +24,10 @@ void AddGameStats(const platform::Engine& engine, Stats& stats) {
     stats.SetInt("currentLevel", TunnelManager::currentLevel);
     stats.SetInt("score", ScoreManager::score);
     stats.SetInt("bestScore", engine.settings->GetInt("BestScore", 0));
+    const auto* flow = engine.scene.FindObjectOfType<EventManager>(true);
+    stats.SetInt("runs", flow ? flow->gameNumber - 1 : 0);
+    stats.SetInt("hits", ThreatDetectionController::hitCount);
+    stats.SetInt("eventsLogged", engine.analytics ? engine.analytics->EventCount() : 0);
 }
 
 }  // namespace app

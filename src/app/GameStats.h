@@ -9,7 +9,8 @@ class Engine;
 
 namespace app {
 
-// playerZ, segmentsPassed, recycleSteps, currentLevel, score and bestScore.
+// playerZ, segmentsPassed, recycleSteps, currentLevel, score, bestScore, runs, hits and
+// eventsLogged.
 void AddGameStats(const platform::Engine& engine, Stats& stats);
 
 }  // namespace app

@@ -141,6 +141,7 @@ std::variant<Options, ParseExit> ParseOptions(int argc, const char* const* argv)
              path(options.script));
     addFlag("--stats", options.stats, "Print the run's figures as one JSON line at exit");
     addFlag("--mobile", options.mobile, "Report a mobile platform: touches steer");
+    addFlag("--autoplay", options.autoplay, "Let the autopilot play (clicks and keys only)");
     addValue("--steering", "fixed|free",
              "Steer in 45-degree steps (fixed, the default) or by holding (free)",
              [&](const std::string& name, const std::string& text) -> std::string {
@@ -194,6 +195,9 @@ std::variant<Options, ParseExit> ParseOptions(int argc, const char* const* argv)
         if (std::string problem = convert(); !problem.empty())
             return ParseExit{UsageExitCode, {}, "octaroll: " + problem};
 
+    if (options.autoplay && options.script)
+        return ParseExit{
+            UsageExitCode, {}, "octaroll: --autoplay and --script both give the input; pick one"};
     if (version) return ParseExit{0, std::string("octaroll ") + OCTAROLL_VERSION + "\n", {}};
     return options;
 }

@@ -30,6 +30,7 @@ struct Options {
     std::optional<std::filesystem::path> script;
     bool stats = false;
     bool mobile = false;        // the input reports a mobile platform: touches steer
+    bool autoplay = false;      // the autopilot plays, through the input layer
     bool freeSteering = false;  // --steering free: hold to turn instead of 45-degree steps
     std::optional<std::filesystem::path> assets;  // default: the source tree's assets/
     std::string ads = "fill";                     // the local adverts: fill, nofill or failshow

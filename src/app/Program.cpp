@@ -9,6 +9,7 @@
 #include "app/DataFolder.h"
 #include "app/JsonWriter.h"
 #include "app/Script.h"
+#include "autopilot/Autopilot.h"
 #include "platform/log/Log.h"
 #include "platform/outside/LocalAdverts.h"
 #include "platform/outside/LocalReview.h"
@@ -89,6 +90,12 @@ int RunHeadless(const Options& options, const HeadlessHost::SceneBuilder& buildS
             return std::nullopt;
         };
         host.UseScript(std::move(*script), locate);
+    }
+
+    std::optional<autopilot::Autopilot> pilot;
+    if (options.autoplay) {
+        pilot.emplace(engine);
+        engine.inputSource = &*pilot;
     }
 
     host.Run(limits);

@@ -40,6 +40,7 @@ void ResetGameState() {
     EventManager::ResetClassState();
     AudioManager::ResetClassState();
     CharacterManager::ResetClassState();
+    ThreatDetectionController::ResetClassState();
 }
 
 namespace {

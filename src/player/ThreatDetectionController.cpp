@@ -13,6 +13,8 @@
 #include "player/PlayerController.h"
 #include "tunnel/TunnelManager.h"
 
+int ThreatDetectionController::hitCount = 0;
+
 void ThreatDetectionController::Start() {
     playerController = object().scene().FindObjectOfType<PlayerController>();
     eventManager = object().scene().FindObjectOfType<EventManager>();
@@ -23,6 +25,7 @@ void ThreatDetectionController::OnTriggerEnter(physics::Collider& other) {
     if ((threatLayer & (1u << threat.layer())) == 0) return;
     threat.SetActive(false);
     if (!playerController || !playerController->acceptInput) return;
+    ++hitCount;
 
     if (Character* c = CharacterManager::activeCharacter) {
         c->DieAnim();

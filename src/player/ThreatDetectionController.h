@@ -24,4 +24,8 @@ class ThreatDetectionController : public scene::Behaviour {
     void Start() override;
     void OnTriggerEnter(physics::Collider& other) override;
     void ReferencesOf(scene::References& refs) override;
+
+    // Hits that ended a run since the scene was built (for --stats and tests).
+    static int hitCount;
+    static void ResetClassState() { hitCount = 0; }
 };
