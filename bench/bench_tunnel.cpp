@@ -48,6 +48,9 @@ void BM_RunFrameAtLevel10(benchmark::State& state) {
     engine.settings->SetInt("Level", 9);  // level 10 as the player counts
     content::BuildGameScene(engine, *levels);
     auto* player = engine.scene.FindObjectOfType<PlayerController>();
+    // Nobody steers: without its hit detector the run goes on, and the frame stays a running one.
+    for (const auto& o : engine.scene.objects())
+        if (o->name == "Hit Detector") o->SetActive(false);
     TunnelManager::generateThreats = true;
     ScoreManager::calculateScore = true;
     player->acceptInput = true;
