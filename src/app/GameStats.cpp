@@ -1,8 +1,11 @@
 // GameStats: reads the tunnel, the player and the score into the stats line.
 #include "app/GameStats.h"
 
+#include "app/Replay.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "flow/EventManager.h"
 #include "platform/Engine.h"
@@ -28,6 +31,9 @@ void AddGameStats(const platform::Engine& engine, Stats& stats) {
     stats.SetInt("runs", flow ? flow->gameNumber - 1 : 0);
     stats.SetInt("hits", ThreatDetectionController::hitCount);
     stats.SetInt("eventsLogged", engine.analytics ? engine.analytics->EventCount() : 0);
+    char hash[24];
+    std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(StateHash(engine)));
+    stats.SetString("stateHash", hash);
 }
 
 }  // namespace app

@@ -142,6 +142,10 @@ std::variant<Options, ParseExit> ParseOptions(int argc, const char* const* argv)
     addFlag("--stats", options.stats, "Print the run's figures as one JSON line at exit");
     addFlag("--mobile", options.mobile, "Report a mobile platform: touches steer");
     addFlag("--autoplay", options.autoplay, "Let the autopilot play (clicks and keys only)");
+    addValue("--record", "FILE", "Write the run's seed, options and input to FILE at the end",
+             path(options.record));
+    addValue("--replay", "FILE", "Play back a recorded run (its seed and options included)",
+             path(options.replay));
     addValue("--steering", "fixed|free",
              "Steer in 45-degree steps (fixed, the default) or by holding (free)",
              [&](const std::string& name, const std::string& text) -> std::string {
@@ -195,6 +199,10 @@ std::variant<Options, ParseExit> ParseOptions(int argc, const char* const* argv)
         if (std::string problem = convert(); !problem.empty())
             return ParseExit{UsageExitCode, {}, "octaroll: " + problem};
 
+    if (options.replay && (options.autoplay || options.script))
+        return ParseExit{UsageExitCode,
+                         {},
+                         "octaroll: --replay gives the input itself; drop --autoplay and --script"};
     if (options.autoplay && options.script)
         return ParseExit{
             UsageExitCode, {}, "octaroll: --autoplay and --script both give the input; pick one"};

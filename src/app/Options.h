@@ -29,8 +29,10 @@ struct Options {
     bool fresh = false;  // a new empty temporary data folder, overriding dataDir
     std::optional<std::filesystem::path> script;
     bool stats = false;
-    bool mobile = false;        // the input reports a mobile platform: touches steer
-    bool autoplay = false;      // the autopilot plays, through the input layer
+    bool mobile = false;    // the input reports a mobile platform: touches steer
+    bool autoplay = false;  // the autopilot plays, through the input layer
+    std::optional<std::filesystem::path> record;  // write the run's input there at the end
+    std::optional<std::filesystem::path> replay;  // play a recorded run back
     bool freeSteering = false;  // --steering free: hold to turn instead of 45-degree steps
     std::optional<std::filesystem::path> assets;  // default: the source tree's assets/
     std::string ads = "fill";                     // the local adverts: fill, nofill or failshow

@@ -3,11 +3,13 @@
 
 #include <chrono>
 #include <cstdio>
+#include <fstream>
 #include <optional>
 #include <system_error>
 
 #include "app/DataFolder.h"
 #include "app/JsonWriter.h"
+#include "app/Replay.h"
 #include "app/Script.h"
 #include "autopilot/Autopilot.h"
 #include "platform/log/Log.h"
@@ -97,8 +99,36 @@ int RunHeadless(const Options& options, const HeadlessHost::SceneBuilder& buildS
         pilot.emplace(engine);
         engine.inputSource = &*pilot;
     }
+    std::optional<ReplaySource> playback;
+    if (options.replay) {
+        Result<Replay> replay = Replay::Load(*options.replay);
+        if (!replay) {
+            std::fprintf(stderr, "octaroll: %s\n", replay.error().c_str());
+            return UsageExitCode;
+        }
+        playback.emplace(std::move(*replay), engine);
+        engine.inputSource = &*playback;
+    }
+    Replay recording;
+    if (options.record) {
+        recording.seed = seed;
+        recording.options = {{"ads", options.ads},
+                             {"review", options.review},
+                             {"steering", options.freeSteering ? "free" : "fixed"},
+                             {"mobile", options.mobile ? "1" : "0"}};
+        engine.input.record = [&recording, &engine](const std::string& line) {
+            recording.events.emplace_back(engine.clock.frameCount(), line);
+        };
+    }
 
     host.Run(limits);
+
+    if (options.record) {
+        engine.input.record = nullptr;
+        std::ofstream out(*options.record);
+        out << recording.Text();
+        if (!out) logging::Error("cannot write the replay " + options.record->string());
+    }
 
     if (options.stats) {
         std::printf("%s\n", host.CollectStats().ToJson().c_str());

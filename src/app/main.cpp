@@ -5,6 +5,7 @@
 #include "app/GameStats.h"
 #include "app/Options.h"
 #include "app/Program.h"
+#include "app/Replay.h"
 #include "content/ConfigFile.h"
 #include "content/GameScene.h"
 #include "content/LevelFile.h"
@@ -17,7 +18,12 @@ int main(int argc, char** argv) {
         if (!exit->error.empty()) std::fprintf(stderr, "%s\n", exit->error.c_str());
         return exit->code;
     }
-    const app::Options& options = std::get<app::Options>(parsed);
+    app::Options& options = std::get<app::Options>(parsed);
+    // A replay brings its own seed and options.
+    if (std::string error; !app::TakeReplayOptions(options, error)) {
+        std::fprintf(stderr, "octaroll: %s\n", error.c_str());
+        return app::UsageExitCode;
+    }
 
     // The levels are checked before anything runs: a broken file stops here with its line.
     const std::filesystem::path assets =

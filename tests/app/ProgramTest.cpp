@@ -223,3 +223,29 @@ TEST_F(ProgramTest, ABrokenLevelFileStopsBeforeAnythingRunsNamingItsLine) {
     for (const auto& entry : fs::directory_iterator(dir_))
         EXPECT_FALSE(entry.path().filename().string().starts_with("octaroll-")) << entry.path();
 }
+
+TEST_F(ProgramTest, AReplayOfARecordedAutoplayEndsInTheSameState) {
+    const fs::path file = dir_ / "run.replay";
+    const Outcome recorded = Execute(
+        "--headless --autoplay --seconds 60 --seed 11 --stats --fresh "
+        "--record '" +
+        file.string() + "'");
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+    ASSERT_TRUE(fs::exists(file));
+    const Outcome replayed =
+        Execute("--headless --seconds 60 --stats --fresh --replay '" + file.string() + "'");
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+    const std::string a = Lines(recorded.out).back(), b = Lines(replayed.out).back();
+    EXPECT_NE(a.find("\"stateHash\":"), std::string::npos) << a;
+    EXPECT_NE(a.find("\"runs\":1"), std::string::npos) << a;  // the autopilot pressed Play
+    EXPECT_EQ(a, b);
+}
+
+TEST_F(ProgramTest, ABrokenReplayIsNamedWithItsLine) {
+    const fs::path file = dir_ / "bad.replay";
+    std::ofstream(file) << "octaroll replay 1\nseed 3\nframe 4 jump high\n";
+    const Outcome run = Execute("--headless --frames 5 --fresh --replay '" + file.string() + "'");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_EQ(Lines(run.err).back(),
+              "octaroll: " + file.string() + ":3: not an input event: \"jump high\"");
+}

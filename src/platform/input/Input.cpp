@@ -2,6 +2,8 @@
 #include "platform/input/Input.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <sstream>
 
 namespace input {
 
@@ -59,40 +61,115 @@ float Input::GetAxis(std::string_view axis) const {
     return 0.0f;
 }
 
+namespace {
+const char* PhaseName(TouchPhase p) {
+    switch (p) {
+        case TouchPhase::Began:
+            return "began";
+        case TouchPhase::Moved:
+            return "moved";
+        case TouchPhase::Stationary:
+            return "stationary";
+        case TouchPhase::Ended:
+            return "ended";
+        case TouchPhase::Cancelled:
+            return "cancelled";
+    }
+    return "?";
+}
+std::string Number(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
+    return buf;
+}
+}  // namespace
+
+bool Input::Apply(std::string_view line) {
+    std::istringstream in{std::string(line)};
+    std::string verb;
+    in >> verb;
+    if (verb == "key+" || verb == "key-") {
+        std::string key;
+        if (!(in >> key)) return false;
+        verb == "key+" ? PressKey(key) : ReleaseKey(key);
+        return true;
+    }
+    if (verb == "mouse+" || verb == "mouse-") {
+        int b = -1;
+        if (!(in >> b)) return false;
+        verb == "mouse+" ? PressMouse(b) : ReleaseMouse(b);
+        return true;
+    }
+    if (verb == "move") {
+        float x, y;
+        if (!(in >> x >> y)) return false;
+        MoveMouse({x, y});
+        return true;
+    }
+    if (verb == "scroll") {
+        float a;
+        if (!(in >> a)) return false;
+        Scroll(a);
+        return true;
+    }
+    if (verb == "touch") {
+        int id;
+        float x, y;
+        std::string phase;
+        if (!(in >> id >> x >> y >> phase)) return false;
+        for (TouchPhase p : {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Stationary,
+                             TouchPhase::Ended, TouchPhase::Cancelled})
+            if (phase == PhaseName(p)) {
+                TouchEvent(id, {x, y}, p);
+                return true;
+            }
+    }
+    return false;
+}
+
 void Input::PressKey(std::string_view key) {
+    if (record) record("key+ " + std::string(key));
     KeyState& k = keys_[std::string(key)];
     if (!k.held) k.down = true;
     k.held = true;
 }
 
 void Input::ReleaseKey(std::string_view key) {
+    if (record) record("key- " + std::string(key));
     KeyState& k = keys_[std::string(key)];
     if (k.held) k.up = true;
     k.held = false;
 }
 
 void Input::PressMouse(int b) {
+    if (record) record("mouse+ " + std::to_string(b));
     if (!ValidButton(b)) return;
     if (!mouse_[b].held) mouse_[b].down = true;
     mouse_[b].held = true;
 }
 
 void Input::ReleaseMouse(int b) {
+    if (record) record("mouse- " + std::to_string(b));
     if (!ValidButton(b)) return;
     if (mouse_[b].held) mouse_[b].up = true;
     mouse_[b].held = false;
 }
 
 void Input::MoveMouse(glm::vec2 position) {
+    if (record) record("move " + Number(position.x) + " " + Number(position.y));
     mouseDelta_ += position - mousePosition_;
     mousePosition_ = position;
 }
 
 void Input::Scroll(float amount) {
+    if (record) record("scroll " + Number(amount));
     scroll_ += amount;
 }
 
 void Input::TouchEvent(int fingerId, glm::vec2 position, TouchPhase phase) {
+    if (record)
+        record("touch " + std::to_string(fingerId) + " " + Number(position.x) + " " +
+               Number(position.y) + " " + PhaseName(phase));
     auto it = std::find_if(touches_.begin(), touches_.end(),
                            [&](const Touch& t) { return t.fingerId == fingerId; });
     if (phase == TouchPhase::Began || it == touches_.end()) {

@@ -12,6 +12,7 @@
 // A key pressed and released within one frame is down and up in that frame, and not held.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -51,6 +52,14 @@ class Input {
     int screenHeight = 960;
 
     // --- fed by the frame's source ------------------------------------------------------------
+    // When set, every event fed below is also handed over as one line of text ("key+ left",
+    // "key- left", "mouse+ 0", "mouse- 0", "move X Y", "scroll A", "touch ID X Y began|moved|
+    // stationary|ended|cancelled"); Apply feeds such a line back. Numbers keep every bit, so a
+    // replay of the lines is the same input.
+    std::function<void(const std::string& line)> record;
+    // Feeds one recorded line; false (and nothing fed) when it is not one.
+    bool Apply(std::string_view line);
+
     void BeginFrame();
     void PressKey(std::string_view key);
     void ReleaseKey(std::string_view key);
