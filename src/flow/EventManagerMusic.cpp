@@ -49,8 +49,12 @@ void EventManager::GameInMusic() {
     Stop(BGM);
     Stop(BGMCrazyMode);
     GameInMusicInit();
-    // An empty list leaves no clip: the run goes on in silence.
-    if (GameIn && GameIn->clip) GameIn->Play();
+    if (!GameIn) return;
+    // An empty list leaves no clip: the run goes on in silence, without the last track.
+    if (GameIn->clip)
+        GameIn->Play();
+    else
+        GameIn->Stop();
 }
 
 void EventManager::GameInMusicInit() {
