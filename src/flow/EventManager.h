@@ -163,7 +163,8 @@ class EventManager : public scene::Behaviour {
     // GameInMusic stops both menu tracks and starts a new in-run track; GameInMusicInit draws it:
     // never the track that played last, the only one of a one-track list, and no clip at all
     // (so nothing plays) from an empty list. Every frame, while the player accepts input, an
-    // ended in-run track is followed by the next one. Missing players are skipped silently.
+    // ended in-run track is followed by the next one. A player missing from the scene is named
+    // once, when looked up, and then left out.
     void FindMusicPlayers();
     void BGMMusic();
     void GameInMusic();
