@@ -38,6 +38,10 @@ class IAReviewManager;
 namespace outside {
 class Advert;
 }
+namespace sound {
+class SoundPlayer;
+class Clip;
+}  // namespace sound
 
 class EventManager : public scene::Behaviour {
   public:
@@ -67,6 +71,13 @@ class EventManager : public scene::Behaviour {
     std::string interstitialUnitId;
     std::string rewardedUnitId;
     std::string rewardedKeyword;
+    // The music: the menu track of each mode and the in-run player whose clip is drawn anew
+    // from the list of the stored mode before every start.
+    sound::SoundPlayer* BGM = nullptr;           // "BGM"
+    sound::SoundPlayer* BGMCrazyMode = nullptr;  // "BGMCrazyMode"
+    sound::SoundPlayer* GameIn = nullptr;        // "BGMGame"
+    std::vector<std::shared_ptr<const sound::Clip>> gameInClips;
+    std::vector<std::shared_ptr<const sound::Clip>> gameInClipsCrazyMode;
 
     static ui::Text* levelUpInfoText;            // "LevelUpInfoText"
     static ui::Text* currentLEvelText;           // "Current Level Text"
@@ -146,6 +157,19 @@ class EventManager : public scene::Behaviour {
     routine::Routine InfoArrows(ui::Image* arrow);
     void CheckMainCrazyModeMenuSwitchArea();
     void MainMenuCheckNewCharAlert();
+
+    // The music. FindMusicPlayers looks up the three players by name (from Awake). BGMMusic
+    // plays the menu track of the stored mode and stops the other one and the in-run music.
+    // GameInMusic stops both menu tracks and starts a new in-run track; GameInMusicInit draws it:
+    // never the track that played last, the only one of a one-track list, and no clip at all
+    // (so nothing plays) from an empty list. Every frame, while the player accepts input, an
+    // ended in-run track is followed by the next one. A player missing from the scene is named
+    // once, when looked up, and then left out.
+    void FindMusicPlayers();
+    void BGMMusic();
+    void GameInMusic();
+    void GameInMusicInit();
+    void Update() override;
 
     static void ResetClassState();
 
