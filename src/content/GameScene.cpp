@@ -6,6 +6,7 @@
 
 #include "audio/AudioManager.h"
 #include "content/Meshes.h"
+#include "content/Sounds.h"
 #include "flow/CharacterManager.h"
 #include "flow/EventManager.h"
 #include "flow/LevelButton.h"
@@ -192,6 +193,8 @@ void BuildUi(scene::Scene& scene) {
     UiButton(scene, "LevelMenuButton", menu, {0.5f, 0.5f}, {-120, -140}, {200, 80}, "LEVELS", 30);
     UiButton(scene, "CharacterMenuButton", menu, {0.5f, 0.5f}, {120, -140}, {200, 80}, "RIDERS",
              30);
+    // The speaker; the audio manager gives it its sprites and its press.
+    UiObject(scene, "Mute", menu, {1.0f, 1.0f}, {-60, -60}, {80, 80});
     UiText(scene, "LastScoreText", menu, {0.5f, 0.0f}, {0, 220}, {400, 50}, "Last: 0", 32);
     UiText(scene, "BestScoreText", menu, {0.5f, 0.0f}, {0, 170}, {400, 50}, "Best: 0", 32);
 
@@ -418,6 +421,7 @@ void BuildGameScene(platform::Engine& engine, const LevelFile& levels,
         if (o->name == "MaxLevelText") manager.maxLevelText = o.get();
     tunnel.SetActive(true);
 
+    BuildSounds(engine);
     scene::SceneObject& flow = scene.Create("EventManager");
     flow.SetActive(false);
     auto& eventManager = flow.AddBehaviour<EventManager>();
@@ -425,6 +429,8 @@ void BuildGameScene(platform::Engine& engine, const LevelFile& levels,
         &scene.Create("Level Up Particles").AddBehaviour<render::ParticleEffect>();
     eventManager.impactParticleEffect =
         &scene.Create("Impact Particles").AddBehaviour<render::ParticleEffect>();
+    eventManager.gameInClips = InRunTracks().normal;
+    eventManager.gameInClipsCrazyMode = InRunTracks().crazy;
     eventManager.interstitialUnitId = options.config.interstitialUnit;
     eventManager.rewardedUnitId = options.config.rewardedUnit;
     eventManager.rewardedKeyword = options.config.rewardedKeyword;

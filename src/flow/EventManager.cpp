@@ -13,6 +13,7 @@
 #include "platform/outside/Adverts.h"
 #include "platform/outside/Analytics.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/sound/SoundPlayer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Group.h"
@@ -85,6 +86,7 @@ void EventManager::Awake() {
     crazyModeAvailableNotification = scene.FindBehaviour<ui::Group>("CrazyModeEnableNotification");
     newCharacterAlertNotification =
         scene.FindBehaviour<ui::Group>("NewCharacterEnableNotification");
+    FindMusicPlayers();
     if (outside::Adverts* adverts = engine().adverts.get()) adverts->Initialise([] {});
     RequestBanner();
     if (levelUpParticleEffect) levelUpParticleEffect->Stop();
@@ -110,6 +112,9 @@ void EventManager::ReferencesOf(scene::References& refs) {
     refs(mainMenuCharacter);
     refs(charactersMenu3dModels);
     refs(mainMenuNewCharacterAlert);
+    refs(BGM);
+    refs(BGMCrazyMode);
+    refs(GameIn);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -134,6 +139,7 @@ void EventManager::ShowMainMenu() {
         currentLEvelText->text = "Level: " + std::to_string(TunnelManager::currentLevel + 1);
     if (mainMenuGroup) StartRoutine(FadeIn(mainMenuGroup, fadeSpeed));
     CheckMainCrazyModeMenuSwitchArea();
+    BGMMusic();
     MainMenuCheckNewCharAlert();
 }
 
@@ -231,6 +237,7 @@ void EventManager::StartGame(bool isRewardedReturn) {
         if (leftImageArrow) StartRoutine(InfoArrows(leftImageArrow));
         if (rightImageArrow) StartRoutine(InfoArrows(rightImageArrow));
     }
+    GameInMusic();
     if (!isRewardedReturn) ScoreManager::levelScore = 0.0f;
     const int s = ForwardSpeed(TunnelManager::currentLevel);
     const int bonus = character ? RoundHalfEven(character->AdditionalRotationSpeed) : 0;
@@ -285,6 +292,7 @@ void EventManager::GameOverMenu() {
     if (gameOverMenuScoreText)
         gameOverMenuScoreText->text = "Score: " + std::to_string(ScoreManager::score);
     ShowGameOverMenu();
+    if (GameIn) GameIn->Stop();
 }
 
 // ---------------------------------------------------------------------------------------------
