@@ -61,10 +61,6 @@ void AnimateTunnelManager::Awake() {
             "skipped");
 }
 
-void AnimateTunnelManager::OnDestroy() {
-    KillAllSeq();
-}
-
 void AnimateTunnelManager::ReferencesOf(scene::References& refs) {
     refs(mainCamera);
     refs(gameOverFlash);

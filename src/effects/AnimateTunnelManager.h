@@ -44,7 +44,6 @@ class AnimateTunnelManager : public scene::Behaviour {
     AnimateTunnelManager(const AnimateTunnelManager& other);
 
     void Awake() override;
-    void OnDestroy() override;
     void ReferencesOf(scene::References& refs) override;
 
     void AnimateCrazyMode(bool crazyMode);
