@@ -164,6 +164,8 @@ void AnimateTunnelManager::ArrangeColorLerpers(bool isCrazyMode) {
 }
 
 void AnimateTunnelManager::Animate17() {
+    // The camera rides with the player, who may join the scene after this animator: look again.
+    if (!mainCamera) mainCamera = engine().scene.FindBehaviour<render::Camera>("Main Camera");
     if (!mainCamera) return;
     render::Camera& camera = *mainCamera;
     tween::Manager& tweens = engine().tweens;

@@ -1,7 +1,8 @@
 // AnimateTunnelManager: switches the tunnel's look between normal and crazy mode.
 //
 // One lives in the scene. Its creation step (Awake) finds the camera of "Main Camera" and the
-// UI group of "Game Over Flash" (both must exist and be switched on by then). The tunnel builder
+// UI group of "Game Over Flash" (switched on by then); a camera missing then is looked for again
+// when the field-of-view pattern is drawn. The tunnel builder
 // calls AnimateCrazyMode(true) from Init whenever the stored "CrazyMode" is 1, and the crazy-mode
 // switch calls it with the newly chosen mode. Every call flashes the screen (dropped while
 // another flash runs), kills every sequence started before (their on-kill callbacks put pieces,

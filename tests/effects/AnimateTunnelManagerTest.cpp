@@ -232,6 +232,17 @@ TEST_F(AnimateTunnelManagerTest, FieldOfViewSwingsThroughItsPassAndEasesBackOnKi
     EXPECT_TRUE(rig.animator->sequences.empty());
 }
 
+TEST_F(AnimateTunnelManagerTest, ACameraThatJoinsLaterIsFoundForTheFieldOfViewPattern) {
+    const uint64_t seed = SeedFor(Pattern::Fov);
+    ASSERT_NE(seed, 0u);
+    Rig rig(seed);
+    rig.animator->mainCamera = nullptr;  // as if created before the player's camera
+    rig.animator->AnimateCrazyMode(true);
+    EXPECT_EQ(rig.animator->mainCamera, rig.camera);
+    rig.Frames(90);
+    EXPECT_NEAR(rig.camera->fieldOfView, 50.0f, 0.05f);
+}
+
 TEST_F(AnimateTunnelManagerTest, SlideIsACheckerboardAlongTheAxisAndJumpsHomeOnKill) {
     const uint64_t seed = SeedFor(Pattern::Slide);
     ASSERT_NE(seed, 0u);
