@@ -7,9 +7,11 @@
 #include "audio/AudioManager.h"
 #include "content/Meshes.h"
 #include "content/Sounds.h"
+#include "effects/AnimateTunnelManager.h"
 #include "flow/CharacterManager.h"
 #include "flow/EventManager.h"
 #include "flow/LevelButton.h"
+#include "flow/SwitchHandler.h"
 #include "platform/Engine.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/BoxCollider.h"
@@ -42,6 +44,8 @@ void ResetGameState() {
     AudioManager::ResetClassState();
     CharacterManager::ResetClassState();
     ThreatDetectionController::ResetClassState();
+    AnimateTunnelManager::ResetClassState();
+    SwitchHandler::ResetClassState();
 }
 
 namespace {
@@ -334,7 +338,7 @@ physics::BoxCollider& Trigger(scene::SceneObject& o, int layer, const glm::vec3&
     return c;
 }
 
-void BuildPlayer(scene::Scene& scene, const SceneOptions& options) {
+scene::SceneObject& BuildPlayer(scene::Scene& scene) {
     scene::SceneObject& player = scene.Create("Player");
     player.tag = "Player";
     player.AddBehaviour<physics::Body>();
@@ -364,8 +368,12 @@ void BuildPlayer(scene::Scene& scene, const SceneOptions& options) {
     cam.nearClipPlane = 0.1f;
     cam.farClipPlane = 120.0f;
     camera.AddBehaviour<CameraShake>();
+    return player;
+}
 
-    // Last, once the camera shake exists to be found.
+// Once the flow controller, the score keeper and the camera shake exist to be found.
+void AddPlayerController(scene::Scene& scene, scene::SceneObject& player,
+                         const SceneOptions& options) {
     auto& controller = player.AddBehaviour<PlayerController>();
     controller.speed = 12.0f;
     controller.rotationType = options.steering;
@@ -409,12 +417,18 @@ void BuildGameScene(platform::Engine& engine, const LevelFile& levels,
         templateList.push_back(templates.children().back()->GetBehaviour<TunnelSegment>());
     }
 
+    // The player's body and camera, and the crazy-mode animator that finds the camera and the
+    // flash, come before the tunnel, whose first pool may be built in crazy mode.
+    scene::SceneObject& player = BuildPlayer(scene);
+    auto& animator = scene.Create("Animate Tunnel Manager").AddBehaviour<AnimateTunnelManager>();
+
     // The tunnel comes before the flow controller, whose main menu shows the stored level.
     // Wired while switched off: its creation step reads these fields.
     scene::SceneObject& tunnel = scene.Create("Tunnel");
     tunnel.SetActive(false);
     auto& manager = tunnel.AddBehaviour<TunnelManager>();
     manager.tunnelSegmentTemplates = templateList;
+    manager.animateManager = &animator;
     manager.levelBar = scene.Find("LevelBar")->GetBehaviour<ui::Image>();
     // Hidden until the last level, so a find (which sees only active objects) would miss it.
     for (const auto& o : scene.objects())
@@ -441,8 +455,8 @@ void BuildGameScene(platform::Engine& engine, const LevelFile& levels,
     manager.eventManager = &eventManager;
     BindControls(scene, eventManager);
 
-    // Last: its controller finds the flow controller and the score keeper.
-    BuildPlayer(scene, options);
+    // Last: the controller finds the flow controller and the score keeper.
+    AddPlayerController(scene, player, options);
 }
 
 }  // namespace content

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/AudioManager.h"
+#include "effects/AnimateTunnelManager.h"
 #include "flow/EventManager.h"
 #include "platform/Engine.h"
 #include "platform/log/Log.h"
@@ -102,7 +103,8 @@ void TunnelManager::Init() {
             segmentNumbers.push_back(j);
     tempMaxThreats = currentTunnelSegment->maxThreats;
 
-    // Crazy mode is applied by the crazy-mode animator, which joins the scene with the effects.
+    if (animateManager && engine().settings->GetInt("CrazyMode", 0) == 1)
+        animateManager->AnimateCrazyMode(true);
 
     const bool lastLevel = currentLevel + 1 == static_cast<int>(tunnelSegmentTemplates.size());
     if (levelBar) {

@@ -5,6 +5,7 @@
 
 #include <glm/gtc/epsilon.hpp>
 
+#include "effects/AnimateTunnelManager.h"
 #include "flow/EventManager.h"
 #include "platform/Engine.h"
 #include "platform/physics/Body.h"
@@ -135,6 +136,25 @@ TEST_F(GameSceneTest, BuildingASecondSceneStartsFromFreshState) {
     EXPECT_FALSE(EventManager::TunnelFlexStop);
     EXPECT_EQ(TunnelManager::activeTunnelSegments.size(), 25u);
     EXPECT_EQ(&TunnelManager::activeTunnelSegments.front()->object().scene(), &again.scene);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GameSceneCrazyMode, AStoredCrazyModeDressesTheFirstPool) {
+    platform::Engine engine{6};
+    engine.settings->SetInt("CrazyMode", 1);
+    const auto levels =
+        content::LoadLevels(std::string(OCTAROLL_SOURCE_DIR) + "/assets/levels.toml");
+    ASSERT_TRUE(levels);
+    content::BuildGameScene(engine, *levels);
+    EXPECT_TRUE(AnimateTunnelManager::IsCrazyMode);
+    for (const TunnelSegment* s : TunnelManager::activeTunnelSegments)
+        for (scene::SceneObject* wall : s->segments)
+            EXPECT_EQ(wall->GetBehaviour<render::MeshRenderer>()->sharedMaterials.at(0),
+                      s->crazyModeMaterial);
+    EXPECT_FALSE(engine.scene.FindObjectOfType<AnimateTunnelManager>()->sequences.empty());
 }
 
 }  // namespace
