@@ -7,6 +7,7 @@
 
 #include "flow/Character.h"
 #include "flow/CharacterManager.h"
+#include "flow/CharacterStoreManager.h"
 #include "flow/LevelButton.h"
 #include "platform/Engine.h"
 #include "platform/log/Log.h"
@@ -109,6 +110,7 @@ void EventManager::ReferencesOf(scene::References& refs) {
     refs(cmLockArea);
     refs(mainMenuCharacter);
     refs(charactersMenu3dModels);
+    refs(characterStoreManager);
     refs(mainMenuNewCharacterAlert);
 }
 
@@ -189,6 +191,7 @@ void EventManager::ShowCharactersMenu() {
     Show(characterMenuUI);
     for (scene::SceneObject* m : charactersMenu3dModels)
         m->SetActive(true);
+    if (characterStoreManager) characterStoreManager->ArrangeCharactersUI();
 }
 
 void EventManager::HideCharactersMenu() {
