@@ -32,10 +32,6 @@ void Character::Fade(const char* clip) {
     if (anim::ClipPlayer* p = Player()) p->CrossFade(clip);
 }
 
-void Character::SetSpeed(const char* clip, float speed) {
-    if (anim::ClipPlayer* p = Player()) p->SetSpeed(clip, speed);
-}
-
 void Character::StartAnim() {
     if (CharacterId == 6) {
         if (anim::StateMachine* m = Machine()) {
@@ -47,8 +43,10 @@ void Character::StartAnim() {
     } else if (CharacterId == 2) {
         object().SetActive(true);
     } else if (CharacterId == 4) {
-        Fade("Run");
-        SetSpeed("Run", 1.2f);
+        if (anim::ClipPlayer* p = Player()) {
+            p->CrossFade("Run");
+            p->SetSpeed("Run", 1.2f);
+        }
     } else if (CharacterId == 3) {
         if (anim::StateMachine* m = Machine()) {
             m->SetBool("Move", false);
@@ -70,8 +68,10 @@ void Character::MoveAnim() {
     } else if (CharacterId == 2) {
         object().SetActive(true);
     } else if (CharacterId == 4) {
-        Fade("Run");
-        SetSpeed("Run", 2.0f);
+        if (anim::ClipPlayer* p = Player()) {
+            p->CrossFade("Run");
+            p->SetSpeed("Run", 2.0f);
+        }
     } else if (CharacterId == 3) {
         if (anim::StateMachine* m = Machine()) {
             m->SetBool("Move", true);

@@ -57,7 +57,6 @@ class Character : public scene::Behaviour {
   private:
     void Tilt(float x, float y, float z);
     void Fade(const char* clip);
-    void SetSpeed(const char* clip, float speed);
     anim::StateMachine* Machine();
     anim::ClipPlayer* Player();
 };

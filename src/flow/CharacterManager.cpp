@@ -12,7 +12,7 @@ void CharacterManager::ResetClassState() {
     activeCharacter = nullptr;
 }
 
-void CharacterManager::Awake() {
+void CharacterManager::Start() {
     ActivateSelectedCharacter(true);
 }
 

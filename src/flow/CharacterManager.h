@@ -7,7 +7,8 @@
 // stored id no model carries, the default player rides: no model is on, activeCharacter is none
 // and the detectors go back to (0, -1.75, 0) and (0, -1.75, 0.19). The menu's pick buttons call
 // SetSelectedCharacter, which also asks for the pick sound and closes the menu through
-// EventManager::HideCharactersMenu. Awake applies the stored choice before the first frame.
+// EventManager::HideCharactersMenu. Start applies the stored choice before the first frame, once
+// the scene has filled the fields.
 #pragma once
 
 #include <vector>
@@ -31,7 +32,7 @@ class CharacterManager : public scene::Behaviour {
     void SetSelectedCharacterNoCloseMenu(int characterId);
     void ActivateSelectedCharacter(bool hideCharactersMenu);
 
-    void Awake() override;
+    void Start() override;
     void ReferencesOf(scene::References& refs) override;
 
     static void ResetClassState();
