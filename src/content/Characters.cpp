@@ -89,9 +89,11 @@ render::MaterialRef Paint(const std::string& name, const glm::vec4& colour) {
 }
 
 // A clip that bobs or tips the body part, enough to tell the moments apart.
-anim::ClipRef Bob(const std::string& name, float height, bool loop) {
+anim::ClipRef Bob(const std::string& name, float height, bool loop,
+                  const std::string& part = "Body", glm::vec3 base = glm::vec3(0.0f)) {
     auto clip = std::make_shared<anim::Clip>(name, loop);
-    clip->AddPosition("Body", {{0.0f, {0, 0, 0}}, {0.25f, {0, height, 0}}, {0.5f, {0, 0, 0}}});
+    const glm::vec3 up = base + glm::vec3(0.0f, height, 0.0f);
+    clip->AddPosition(part, {{0.0f, base}, {0.25f, up}, {0.5f, base}});
     return clip;
 }
 
@@ -299,7 +301,7 @@ void BuildCharacters(platform::Engine& engine, scene::SceneObject& player,
     {
         auto& p = hero.AddBehaviour<anim::ClipPlayer>();
         for (const char* n : {"Idle", "Walk", "Damage", "Attack"})
-            p.Add(Bob(n, 0.1f, true));
+            p.Add(Bob(n, 0.1f, true, "Object001", {0.0f, 0.9f, 0.0f}));  // the head nods
         auto g = std::make_shared<anim::StateMachine::Graph>(
             *Graph({"Idle", "Walk", "Damage", "Attack"}));
         using Kind = anim::StateMachine::Condition::Kind;
