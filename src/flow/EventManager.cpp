@@ -7,6 +7,7 @@
 
 #include "flow/Character.h"
 #include "flow/CharacterManager.h"
+#include "flow/CharacterStoreManager.h"
 #include "flow/LevelButton.h"
 #include "platform/Engine.h"
 #include "platform/log/Log.h"
@@ -111,6 +112,7 @@ void EventManager::ReferencesOf(scene::References& refs) {
     refs(cmLockArea);
     refs(mainMenuCharacter);
     refs(charactersMenu3dModels);
+    refs(characterStoreManager);
     refs(mainMenuNewCharacterAlert);
     refs(BGM);
     refs(BGMCrazyMode);
@@ -195,6 +197,7 @@ void EventManager::ShowCharactersMenu() {
     Show(characterMenuUI);
     for (scene::SceneObject* m : charactersMenu3dModels)
         m->SetActive(true);
+    if (characterStoreManager) characterStoreManager->ArrangeCharactersUI();
 }
 
 void EventManager::HideCharactersMenu() {

@@ -43,6 +43,8 @@ class SoundPlayer;
 class Clip;
 }  // namespace sound
 
+class CharacterStoreManager;
+
 class EventManager : public scene::Behaviour {
   public:
     PlayerController* playerController = nullptr;  // written by the player controller
@@ -62,6 +64,7 @@ class EventManager : public scene::Behaviour {
     ui::Group* newCharacterAlertNotification = nullptr;   // "NewCharacterEnableNotification"
     ui::Group* characterMenuUI = nullptr;                 // "CharacterMenu"
     std::vector<scene::SceneObject*> charactersMenu3dModels;
+    CharacterStoreManager* characterStoreManager = nullptr;  // arranges the menu when it opens
     scene::SceneObject* mainMenuNewCharacterAlert = nullptr;
     int gameNumber = 1;
     IAReviewManager* _reviewManager = nullptr;

@@ -1,0 +1,329 @@
+// Characters: the roster, the character menu and the main-menu character, made by code.
+#include "content/Characters.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "content/Meshes.h"
+#include "flow/Character.h"
+#include "flow/CharacterManager.h"
+#include "flow/CharacterPickerBox.h"
+#include "flow/CharacterStoreManager.h"
+#include "flow/EventManager.h"
+#include "flow/MainMenuCharacterAnim.h"
+#include "platform/Engine.h"
+#include "platform/anim/ClipPlayer.h"
+#include "platform/anim/StateMachine.h"
+#include "platform/log/Log.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Rect.h"
+#include "platform/ui/Text.h"
+
+namespace content {
+namespace {
+
+struct Part {
+    bool sphere;
+    glm::vec3 position, scale;
+};
+
+struct Rider {
+    int id;
+    const char* name;
+    float extraTurn;  // AdditionalRotationSpeed
+    int requiredLevel;
+    glm::vec4 colour;
+    std::vector<Part> parts;
+};
+
+const std::vector<Rider>& Roster() {
+    static const std::vector<Rider> riders = {
+        {1, "PEBBLE", 0.0f, 0, {0.9f, 0.8f, 0.3f, 1}, {{true, {0, 0.3f, 0}, {0.6f, 0.6f, 0.6f}}}},
+        {2,
+         "SPARK",
+         0.5f,
+         19,
+         {1.0f, 0.4f, 0.1f, 1},
+         {{false, {0, 0.25f, 0}, {0.4f, 0.4f, 0.4f}}, {true, {0, 0.6f, 0}, {0.3f, 0.3f, 0.3f}}}},
+        {3,
+         "CRATE",
+         1.0f,
+         24,
+         {0.5f, 0.35f, 0.2f, 1},
+         {{false, {0, 0.3f, 0}, {0.6f, 0.5f, 0.6f}}, {false, {0, 0.6f, 0}, {0.3f, 0.1f, 0.3f}}}},
+        {4,
+         "DART",
+         1.5f,
+         29,
+         {0.2f, 0.8f, 0.9f, 1},
+         {{false, {0, 0.2f, 0}, {0.2f, 0.2f, 0.9f}},
+          {false, {0, 0.2f, -0.3f}, {0.7f, 0.05f, 0.2f}}}},
+        {5,
+         "BUBBLE",
+         2.5f,
+         34,
+         {0.7f, 0.3f, 0.9f, 1},
+         {{true, {0, 0.25f, 0}, {0.5f, 0.5f, 0.5f}}, {true, {0, 0.65f, 0}, {0.35f, 0.35f, 0.35f}}}},
+        {6,
+         "TITAN",
+         3.0f,
+         39,
+         {0.8f, 0.1f, 0.2f, 1},
+         {{false, {0, 0.35f, 0}, {0.7f, 0.7f, 0.5f}},
+          {true, {0, 0.85f, 0}, {0.35f, 0.35f, 0.35f}},
+          {false, {0.45f, 0.35f, 0}, {0.15f, 0.5f, 0.15f}}}},
+    };
+    return riders;
+}
+
+render::MaterialRef Paint(const std::string& name, const glm::vec4& colour) {
+    auto m = std::make_shared<render::Material>();
+    m->name = name;
+    m->color = colour;
+    return m;
+}
+
+// A clip that bobs or tips the body part, enough to tell the moments apart.
+anim::ClipRef Bob(const std::string& name, float height, bool loop,
+                  const std::string& part = "Body", glm::vec3 base = glm::vec3(0.0f)) {
+    auto clip = std::make_shared<anim::Clip>(name, loop);
+    const glm::vec3 up = base + glm::vec3(0.0f, height, 0.0f);
+    clip->AddPosition(part, {{0.0f, base}, {0.25f, up}, {0.5f, base}});
+    return clip;
+}
+
+// A transition from any state, taken when all its conditions hold.
+anim::StateMachine::Transition Any(std::string to,
+                                   std::vector<anim::StateMachine::Condition> conditions) {
+    anim::StateMachine::Transition t;
+    t.from = anim::StateMachine::anyState;
+    t.to = std::move(to);
+    t.conditions = std::move(conditions);
+    return t;
+}
+
+std::shared_ptr<const anim::StateMachine::Graph> Graph(const std::vector<std::string>& states) {
+    auto g = std::make_shared<anim::StateMachine::Graph>();
+    for (const std::string& s : states)
+        g->states.push_back({s, s, nullptr});
+    return g;
+}
+
+void AddAnimation(scene::SceneObject& model, int id) {
+    using Cond = anim::StateMachine::Condition;
+    using Kind = Cond::Kind;
+    auto clips = [&](std::vector<std::string> names) -> anim::ClipPlayer& {
+        auto& p = model.AddBehaviour<anim::ClipPlayer>();
+        for (const std::string& n : names)
+            p.Add(Bob(n, n.find("eath") != std::string::npos ? -0.3f : 0.15f,
+                      n.find("eath") == std::string::npos));
+        return p;
+    };
+    if (id == 1) {
+        clips({"Anim_Idle", "Anim_Run", "Anim_Death"});
+    } else if (id == 4) {
+        clips({"Run", "Death"});
+    } else if (id == 3) {
+        clips({"Idle", "Move", "Death"});
+        auto g = std::make_shared<anim::StateMachine::Graph>(*Graph({"Idle", "Move", "Death"}));
+        g->transitions = {
+            Any("Death", {{Kind::BoolEquals, "Death", true, 0}}),
+            Any("Move", {{Kind::BoolEquals, "Move", true, 0}}),
+            Any("Idle",
+                {{Kind::BoolEquals, "Move", false, 0}, {Kind::BoolEquals, "Death", false, 0}}),
+        };
+        model.AddBehaviour<anim::StateMachine>(g);
+    } else if (id == 5) {
+        clips({"Idle", "Death"});
+        auto g = std::make_shared<anim::StateMachine::Graph>(*Graph({"Idle", "Death"}));
+        g->transitions = {
+            Any("Idle", {{Kind::Trigger, "Idle", true, 0}}),
+            Any("Death", {{Kind::Trigger, "Death", true, 0}}),
+        };
+        model.AddBehaviour<anim::StateMachine>(g);
+    } else if (id == 6) {
+        clips({"Idle", "Walk", "Run", "Attack"});
+        auto g =
+            std::make_shared<anim::StateMachine::Graph>(*Graph({"Idle", "Walk", "Run", "Attack"}));
+        g->transitions = {
+            Any("Attack", {{Kind::Trigger, "attack01", true, 0}}),
+            Any("Run", {{Kind::BoolEquals, "walk", true, 0},
+                        {Kind::FloatGreater, "walk_speed", true, 1.5f}}),
+            Any("Walk",
+                {{Kind::BoolEquals, "walk", true, 0}, {Kind::FloatLess, "walk_speed", true, 1.5f}}),
+            Any("Idle", {{Kind::BoolEquals, "walk", false, 0}}),
+        };
+        model.AddBehaviour<anim::StateMachine>(g);
+    }
+}
+
+// The body of a model: its parts under one "Body" object the clips move.
+void Shape(scene::Scene& scene, scene::SceneObject& root, const Rider& r,
+           const render::MeshRef& box, const render::MeshRef& sphere) {
+    scene::SceneObject& body = scene.Create("Body", &root);
+    const render::MaterialRef paint = Paint(std::string(r.name) + " Paint", r.colour);
+    int n = 0;
+    for (const Part& p : r.parts) {
+        scene::SceneObject& o = scene.Create("Part" + std::to_string(n++), &body);
+        o.transform().localPosition = p.position;
+        o.transform().localScale = p.scale;
+        o.AddBehaviour<render::MeshRenderer>(p.sphere ? sphere : box, paint);
+    }
+}
+
+scene::SceneObject& Ui(scene::Scene& scene, const std::string& name, scene::SceneObject& parent,
+                       glm::vec2 position, glm::vec2 size) {
+    scene::SceneObject& o = scene.Create(name, &parent);
+    auto& rect = o.AddBehaviour<ui::Rect>();
+    rect.anchorMin = rect.anchorMax = {0.5f, 0.5f};
+    rect.anchoredPosition = position;
+    rect.sizeDelta = size;
+    return o;
+}
+
+ui::Text& Label(scene::Scene& scene, const std::string& name, scene::SceneObject& parent,
+                glm::vec2 position, glm::vec2 size, const std::string& text, float fontSize) {
+    auto& t = Ui(scene, name, parent, position, size).AddBehaviour<ui::Text>();
+    t.text = text;
+    t.fontSize = fontSize;
+    t.raycastTarget = false;
+    return t;
+}
+
+scene::SceneObject& Mark(scene::Scene& scene, const std::string& name, scene::SceneObject& box,
+                         glm::vec2 position, const std::string& text, const glm::vec4& colour) {
+    scene::SceneObject& o = Ui(scene, name, box, position, {180, 56});
+    auto& back = o.AddBehaviour<ui::Image>();
+    back.sprite = "rounded-panel";
+    back.color = colour;
+    Label(scene, name + "Label", o, {0, 0}, {180, 56}, text, 26);
+    return o;
+}
+
+}  // namespace
+
+void BuildCharacters(platform::Engine& engine, scene::SceneObject& player,
+                     scene::SceneObject& characterMenuGroup) {
+    scene::Scene& scene = engine.scene;
+    const render::MeshRef box = BoxMesh("Rider Box");
+    const render::MeshRef sphere = SphereMesh("Rider Sphere");
+
+    scene::Transform* hit = player.transform().Find("Hit Detector");
+    scene::Transform* nearMiss = player.transform().Find("Near Detector");
+    if (!hit || !nearMiss)
+        logging::Error("BuildCharacters: the player '" + player.name +
+                       "' has no \"Hit Detector\" or \"Near Detector\" child; the detectors "
+                       "will not follow the chosen character");
+
+    std::vector<Character*> models;
+    for (const Rider& r : Roster()) {
+        scene::SceneObject& model = scene.Create("Character" + std::to_string(r.id), &player);
+        model.transform().localPosition = {0.0f, -1.75f, 0.0f};
+        Shape(scene, model, r, box, sphere);
+        AddAnimation(model, r.id);
+        Character& c = model.AddBehaviour<Character>();
+        c.CharacterId = r.id;
+        c.CharacterName = r.name;
+        c.AdditionalRotationSpeed = r.extraTurn;
+        models.push_back(&c);
+        model.SetActive(false);
+    }
+
+    EventManager* flow = scene.FindObjectOfType<EventManager>(true);
+    auto& manager = scene.Create("CharacterManager").AddBehaviour<CharacterManager>();
+    manager.characters = models;
+    manager.threadDetection = hit ? &hit->object() : nullptr;
+    manager.threadNearDetection = nearMiss ? &nearMiss->object() : nullptr;
+    manager.eventManager = flow;
+
+    // The menu: one box per id, the default player first.
+    auto& store = scene.Create("CharacterStoreManager").AddBehaviour<CharacterStoreManager>();
+    for (int id = 0; id <= 6; ++id) {
+        const Rider* r = id > 0 ? &Roster()[id - 1] : nullptr;
+        const std::string n = std::to_string(id);
+        const glm::vec2 at{-330.0f + 220.0f * static_cast<float>(id % 4),
+                           id < 4 ? 160.0f : -160.0f};
+        scene::SceneObject& o = Ui(scene, "CharacterBox" + n, characterMenuGroup, at, {200, 280});
+        auto& back = o.AddBehaviour<ui::Image>();
+        back.sprite = "rounded-panel";
+        back.color = r ? r->colour * glm::vec4(0.6f, 0.6f, 0.6f, 0.95f)
+                       : glm::vec4(0.3f, 0.3f, 0.35f, 0.95f);
+        auto& b = o.AddBehaviour<CharacterPickerBox>();
+        b.CharacterId = id;
+        b.CharacterName = r ? r->name : "ROLLER";
+        b.RequiredLevel = r ? r->requiredLevel : 0;
+        b.HasBg = "rounded-panel";
+        b.NoHasBg = "rounded-panel-dim";
+        b.HeadText = &Label(scene, "HeadText" + n, o, {0, 100}, {200, 50}, b.CharacterName, 30);
+        b.PickButton = &Mark(scene, "PickButton" + n, o, {0, -90}, "PICK", {0.2f, 0.6f, 0.3f, 1});
+        b.PickButton->AddBehaviour<ui::Button>().AddListener(
+            [m = &manager, id] { m->SetSelectedCharacter(id); });
+        b.PickedButton =
+            &Mark(scene, "PickedButton" + n, o, {0, -90}, "CHOSEN", {0.9f, 0.8f, 0.2f, 1});
+        b.LockedButton =
+            &Mark(scene, "LockedButton" + n, o, {0, -90},
+                  "LEVEL " + std::to_string(b.RequiredLevel + 1), {0.25f, 0.25f, 0.3f, 1});
+        b.NewTag = &Mark(scene, "NewTag" + n, o, {60, 125}, "NEW", {0.9f, 0.2f, 0.3f, 1});
+        b.NewTag->SetActive(false);
+        store.characterPickerBoxes.push_back(&b);
+    }
+
+    // The character turning on its stand while the menu is open.
+    scene::SceneObject& shown = scene.Create("CharacterMenuModels");
+    shown.transform().localPosition = {0.0f, -1.75f, 4.0f};
+    Shape(scene, shown, Roster().back(), box, sphere);
+    shown.SetActive(false);
+
+    // The main menu's character with its props.
+    scene::SceneObject& hero = scene.Create("MainMenuCharacter");
+    hero.transform().localPosition = {0.0f, -1.75f, 5.0f};
+    scene::SceneObject& bip = scene.Create("Bip001", &hero);
+    bip.transform().localPosition = {0, 0.35f, 0};
+    bip.transform().localScale = {0.6f, 0.7f, 0.45f};
+    bip.AddBehaviour<render::MeshRenderer>(box, Paint("Hero Body", {0.3f, 0.5f, 0.9f, 1}));
+    scene::SceneObject& head = scene.Create("Object001", &hero);
+    head.transform().localPosition = {0, 0.9f, 0};
+    head.transform().localScale = glm::vec3(0.4f);
+    head.AddBehaviour<render::MeshRenderer>(sphere, Paint("Hero Head", {0.95f, 0.8f, 0.6f, 1}));
+    scene::SceneObject& bomb = scene.Create("Bomb", &hero);
+    bomb.transform().localPosition = {0.45f, 0.3f, 0};
+    bomb.transform().localScale = glm::vec3(0.25f);
+    bomb.AddBehaviour<render::MeshRenderer>(sphere, Paint("Bomb", {0.1f, 0.1f, 0.1f, 1}));
+    scene::SceneObject& smoke = scene.Create("Smoke", &hero);
+    smoke.transform().localPosition = {0.45f, 0.55f, 0};
+    smoke.transform().localScale = glm::vec3(0.2f);
+    smoke.AddBehaviour<render::MeshRenderer>(sphere, Paint("Smoke", {0.7f, 0.7f, 0.7f, 0.6f}));
+    {
+        auto& p = hero.AddBehaviour<anim::ClipPlayer>();
+        for (const char* n : {"Idle", "Walk", "Damage", "Attack"})
+            p.Add(Bob(n, 0.1f, true, "Object001", {0.0f, 0.9f, 0.0f}));  // the head nods
+        auto g = std::make_shared<anim::StateMachine::Graph>(
+            *Graph({"Idle", "Walk", "Damage", "Attack"}));
+        using Kind = anim::StateMachine::Condition::Kind;
+        g->transitions = {
+            Any("Attack", {{Kind::Trigger, "attack01", true, 0}}),
+            Any("Damage", {{Kind::Trigger, "damage", true, 0}}),
+            Any("Walk", {{Kind::BoolEquals, "walk", true, 0}}),
+            Any("Idle", {{Kind::BoolEquals, "walk", false, 0}}),
+        };
+        hero.AddBehaviour<anim::StateMachine>(g);
+    }
+    auto& show = hero.AddBehaviour<MainMenuCharacterAnim>();
+    show.Bomb = &bomb;
+    show.Smoke = &smoke;
+    show.Bip001 = &bip;
+    show.Object001 = &head;
+
+    if (flow) {
+        flow->characterStoreManager = &store;
+        flow->mainMenuCharacter = &hero;
+        flow->charactersMenu3dModels.push_back(&shown);
+    }
+}
+
+}  // namespace content
