@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/AudioManager.h"
+#include "content/Characters.h"
 #include "content/Meshes.h"
 #include "content/Sounds.h"
 #include "effects/AnimateTunnelManager.h"
@@ -457,6 +458,9 @@ void BuildGameScene(platform::Engine& engine, const LevelFile& levels,
 
     // Last: the controller finds the flow controller and the score keeper.
     AddPlayerController(scene, player, options);
+    // The riders sit with the detectors under the player; their menu fills "CharacterMenu".
+    for (const auto& o : scene.objects())
+        if (o->name == "CharacterMenu") BuildCharacters(engine, player, *o);
 }
 
 }  // namespace content

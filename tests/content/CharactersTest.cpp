@@ -1,5 +1,6 @@
 // CharactersTest: the built roster and menu work together without a warning.
 #include "content/Characters.h"
+#include "content/Sounds.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,8 @@ class CharactersTest : public ::testing::Test {
             if (level != logging::Level::Info) complaints.emplace_back(line);
         });
         scene::Scene& s = engine.scene;
+        s.Create("Mute");
+        content::BuildSounds(engine);  // the flow controller's music players and the mute
         flow = &s.Create("GameManager").AddBehaviour<EventManager>();
         player = &s.Create("Player");
         s.Create("Hit Detector", player);
