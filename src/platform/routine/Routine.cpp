@@ -136,12 +136,15 @@ int Scheduler::runningCount() const {
 void Scheduler::Resume() {
     const int64_t frame = frame_();
     ++depth_;
-    std::vector<Root*> due;
-    due.reserve(roots_.size());
+    // Kept from frame to frame, so a frame with routines running allocates nothing.
+    std::vector<Root*>& due = due_;
+    due.clear();
     for (Root* r : roots_)
         if (!r->finished && r->resumeAt && r->sinceFrame < frame) due.push_back(r);
     // Next-frame waits first, then the rest; each group in the order its waits began.
-    std::stable_sort(due.begin(), due.end(), [](const Root* a, const Root* b) {
+    // Wait orders are unique, so a plain sort is already a total, repeatable order (and, unlike
+    // stable_sort, takes no buffer from the heap).
+    std::sort(due.begin(), due.end(), [](const Root* a, const Root* b) {
         const bool an = a->kind == Promise::Wait::NextFrame,
                    bn = b->kind == Promise::Wait::NextFrame;
         if (an != bn) return an;

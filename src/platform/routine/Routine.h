@@ -167,6 +167,7 @@ class Scheduler {
     std::function<int64_t()> frame_;
     std::function<double()> gameTime_;
     std::vector<Root*> roots_;  // start order
+    std::vector<Root*> due_;    // Resume's working list
     uint64_t nextId_ = 1;
     uint64_t nextWaitOrder_ = 0;
     int depth_ = 0;  // > 0 while resuming; roots are only freed at depth 0
