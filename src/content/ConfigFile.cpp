@@ -4,58 +4,16 @@
 #include <fstream>
 #include <sstream>
 
-#include <toml++/toml.h>
+#include "content/TomlReader.h"
 
 namespace content {
 
 namespace {
 
-// Collects the first mistake; every check returns false once one is found.
-class Reader {
+// The shared reader, with the checks this file needs.
+class Reader : public TomlReader {
   public:
-    explicit Reader(std::string fileName) : file_(std::move(fileName)) {}
-
-    bool Fail(const toml::source_region& where, const std::string& message) {
-        if (error_.empty())
-            error_ = file_ + ":" + std::to_string(where.begin.line) + ":" +
-                     std::to_string(where.begin.column) + ": " + message;
-        return false;
-    }
-    bool Fail(const toml::node& node, const std::string& message) {
-        return Fail(node.source(), message);
-    }
-    // A table is placed at its first key: toml++ does not always give it its header's place.
-    bool Fail(const toml::table& t, const std::string& message) {
-        toml::source_region where = t.source();
-        bool first = true;
-        for (const auto& [key, node] : t) {
-            const auto& b = node.source().begin;
-            if (first || b.line < where.begin.line ||
-                (b.line == where.begin.line && b.column < where.begin.column))
-                where = key.source();
-            first = false;
-        }
-        return Fail(where, message);
-    }
-    const std::string& error() const { return error_; }
-
-    // Keys the table may hold; anything else is a typo worth stopping for.
-    bool OnlyKeys(const toml::table& t, std::initializer_list<std::string_view> allowed,
-                  const std::string& what) {
-        for (const auto& [key, node] : t) {
-            bool known = false;
-            for (auto a : allowed)
-                known |= key.str() == a;
-            if (!known) {
-                std::string list;
-                for (auto a : allowed)
-                    list += (list.empty() ? "" : ", ") + std::string(a);
-                return Fail(node, "unknown key \"" + std::string(key.str()) + "\" in " + what +
-                                      " (expected " + list + ")");
-            }
-        }
-        return true;
-    }
+    using TomlReader::TomlReader;
 
     // The table `name` at the top of the file, with only `allowed` keys.
     const toml::table* Section(const toml::table& root, std::string_view name,
@@ -109,10 +67,6 @@ class Reader {
                 return "a date or time";
         }
     }
-
-  private:
-    std::string file_;
-    std::string error_;
 };
 
 }  // namespace
