@@ -452,7 +452,7 @@ routine::Routine EventManager::GameOverCleanUp(ui::Group* group, float delay) {
     flashIsActive = false;
 }
 
-void EventManager::PauseMenuToMainMenu() {
+void EventManager::DropPausedRun() {
     engine().clock.timeScale = 1.0f;
     TunnelManager::generateThreats = false;
     ScoreManager::score = 0;
@@ -460,6 +460,10 @@ void EventManager::PauseMenuToMainMenu() {
     if (playerController) playerController->acceptInput = false;
     TunnelManager::ClearRemainingThreats();
     TunnelFlexStop = false;
+}
+
+void EventManager::PauseMenuToMainMenu() {
+    DropPausedRun();
     ShowMainMenu();
     HideUI(gamePauseUI);
     if (inGameGroup) StartRoutine(FadeOut(inGameGroup, fadeSpeed));
@@ -467,13 +471,7 @@ void EventManager::PauseMenuToMainMenu() {
 }
 
 void EventManager::PauseMenuToLevelMenu() {
-    engine().clock.timeScale = 1.0f;
-    TunnelManager::generateThreats = false;
-    ScoreManager::score = 0;
-    ScoreManager::calculateScore = false;
-    if (playerController) playerController->acceptInput = false;
-    TunnelManager::ClearRemainingThreats();
-    TunnelFlexStop = false;
+    DropPausedRun();
     HideUI(gamePauseUI);
     if (inGameGroup) StartRoutine(FadeOut(inGameGroup, fadeSpeed));
     if (playerController) playerController->speed = 8.0f;

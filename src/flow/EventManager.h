@@ -184,6 +184,9 @@ class EventManager : public scene::Behaviour {
     // The latest loads, until they end (a handle that fails to load is simply let go later).
     std::shared_ptr<outside::Advert> pendingInterstitial_;
     std::shared_ptr<outside::Advert> pendingRewarded_;
+    // What leaving a paused run for a menu does first: time runs again, the run's flags go off,
+    // its score is dropped (not finalised) and the threats ahead are cleared.
+    void DropPausedRun();
     // The flash group's fade in or out over fadeSpeed, as the restart and the clean-up run it.
     routine::Routine FlashIn(ui::Group* group);
     routine::Routine FlashOut(ui::Group* group);
