@@ -56,24 +56,6 @@ class Reader : public TomlReader {
         return true;
     }
 
-    static std::string TypeName(const toml::node& n) {
-        switch (n.type()) {
-            case toml::node_type::string:
-                return "text";
-            case toml::node_type::integer:
-                return "a whole number";
-            case toml::node_type::floating_point:
-                return "a number with a fraction";
-            case toml::node_type::boolean:
-                return "true/false";
-            case toml::node_type::array:
-                return "a list";
-            case toml::node_type::table:
-                return "a table";
-            default:
-                return "a date or time";
-        }
-    }
     static std::string Show(const toml::node& n) {
         if (auto s = n.value<std::string>()) return "\"" + *s + "\"";
         std::ostringstream o;

@@ -60,6 +60,26 @@ class TomlReader {
         return true;
     }
 
+    // How a message names the kind of value it found.
+    static std::string TypeName(const toml::node& n) {
+        switch (n.type()) {
+            case toml::node_type::string:
+                return "text";
+            case toml::node_type::integer:
+                return "a whole number";
+            case toml::node_type::floating_point:
+                return "a number with a fraction";
+            case toml::node_type::boolean:
+                return "true/false";
+            case toml::node_type::array:
+                return "a list";
+            case toml::node_type::table:
+                return "a table";
+            default:
+                return "a date or time";
+        }
+    }
+
   private:
     std::string file_;
     std::string error_;
