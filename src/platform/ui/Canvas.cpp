@@ -80,6 +80,11 @@ Canvas::Frame Canvas::Child(const Frame& parent, const scene::SceneObject& child
     } else {
         f.rect = parent.rect;
     }
+    // The transform's local x and y move the element on from where its anchors put it (a knob
+    // sliding, a panel bouncing), in the parent's reference units.
+    const glm::vec2 moved(child.transform().localPosition);
+    f.rect.min += moved;
+    f.rect.max += moved;
     // The child's local scale acts about its pivot, inside the parent's mapping to pixels.
     const glm::vec2 k(child.transform().localScale);
     const glm::vec2 about = f.rect.min + f.rect.size() * pivot;
