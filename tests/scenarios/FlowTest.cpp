@@ -193,6 +193,32 @@ TEST_F(AdvertFlowTest, ThePacedRunShowsAnInterstitialBeforeTheGameOverMenu) {
     EXPECT_FALSE(player().acceptInput);
 }
 
+// Without an advert to show (none filled, or one that fails to show), the paced run still ends
+// in the game-over menu once the second has passed.
+class UnfilledAdvertFlowTest : public AdvertFlowTest,
+                               public ::testing::WithParamInterface<outside::AdMode> {
+  protected:
+    void SetUp() override {
+        engine.adverts = std::make_unique<outside::LocalAdverts>(engine.scene, GetParam());
+        FlowTest::SetUp();
+    }
+};
+
+TEST_P(UnfilledAdvertFlowTest, ThePacedRunGoesToTheMenuWithoutAnAdvert) {
+    flow().gameNumber = 2;
+    Click("PlayButton");
+    ASSERT_TRUE(RunUntil([] { return EventManager::TunnelFlexStop; }, 60 * 120));
+    EXPECT_TRUE(player().acceptInput);  // the second's wait
+    ASSERT_TRUE(RunUntil([this] { return !player().acceptInput; }, 90));
+    EXPECT_EQ(adverts().showingCount(), 0);
+    ASSERT_TRUE(RunUntil([this] { return Group("Game Over Menu").interactable; }, 120));
+    Click("RestartButton");
+    EXPECT_TRUE(RunUntil([this] { return player().acceptInput; }, 200));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, UnfilledAdvertFlowTest,
+                         ::testing::Values(outside::AdMode::NoFill, outside::AdMode::FailShow));
+
 TEST_F(AdvertFlowTest, AScriptedGameLogsItsEventsInOrder) {
     Click("PlayButton");
     StrikeAndWaitForTheMenu();
