@@ -235,7 +235,8 @@ void BuildCrazySwitch(scene::Scene& scene, scene::SceneObject& menu) {
 
 void BuildUi(scene::Scene& scene) {
     scene::SceneObject& canvas = scene.Create("Canvas");
-    canvas.AddBehaviour<ui::Canvas>();
+    // The portrait layout stays whole on any screen shape.
+    canvas.AddBehaviour<ui::Canvas>().expand = true;
 
     // During a run: the score at the top, the level bar under it, level and speed in the corners.
     // Hidden until a run starts: the game opens on the main menu.

@@ -50,6 +50,7 @@ float Canvas::ScaleFactor() const {
 float Canvas::ScaleFactor(glm::vec2 screenPixels) const {
     WarnOnce();
     const glm::vec2 ratio = AtLeastOne(screenPixels) / AtLeastOne(referenceResolution);
+    if (expand) return std::min(ratio.x, ratio.y);
     const float logWidth = std::log2(ratio.x);
     const float logHeight = std::log2(ratio.y);
     const float m = Clamp01(match);
