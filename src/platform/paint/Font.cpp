@@ -19,6 +19,7 @@ namespace {
 
 constexpr int kPadding = 2;  // clear pixels around every glyph, so filtering never bleeds
 constexpr float kMaxPixelHeight = 1024.0f;
+constexpr float kMaxPrebakedHeight = 128.0f;
 
 uint32_t ReadU32(const std::vector<unsigned char>& d, size_t at) {
     return (uint32_t(d[at]) << 24) | (uint32_t(d[at + 1]) << 16) | (uint32_t(d[at + 2]) << 8) |
@@ -148,9 +149,10 @@ bool Font::Init(std::vector<unsigned char> fileData, const std::string& name, fl
     descent_ = float(descent) * scale_;
     lineGap_ = float(lineGap) * scale_;
 
-    // Room for Latin-1 on a few shelves at the start; Grow takes over beyond that.
+    // Room for Latin-1 on a few shelves at the start; Grow takes over beyond that. Widths stay
+    // at most 2048 so the texture fits any GL 3.3 driver's limits for as long as possible.
     int width = 256;
-    while (width < pixelHeight * 12.0f)
+    while (width < 2048 && width < pixelHeight * 12.0f)
         width *= 2;
     atlasWidth_ = width;
     atlasHeight_ = std::max(64, width / 4);
@@ -158,10 +160,13 @@ bool Font::Init(std::vector<unsigned char> fileData, const std::string& name, fl
     ++atlasVersion_;
 
     GlyphFor(U'?');  // first, since unknown code points borrow it
-    for (char32_t c = 0x20; c < 0x7F; ++c)
-        GlyphFor(c);
-    for (char32_t c = 0xA0; c <= 0xFF; ++c)
-        GlyphFor(c);
+    // Display-sized faces draw a few digits, not whole alphabets: they bake on demand only.
+    if (pixelHeight <= kMaxPrebakedHeight) {
+        for (char32_t c = 0x20; c < 0x7F; ++c)
+            GlyphFor(c);
+        for (char32_t c = 0xA0; c <= 0xFF; ++c)
+            GlyphFor(c);
+    }
     return true;
 }
 

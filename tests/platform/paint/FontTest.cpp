@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,25 @@ TEST(Font, BakesOnDemandOnceAndKeepsEarlierGlyphsWhenTheAtlasGrows) {
     EXPECT_TRUE(SameRect(font->GlyphFor(U'A'), a));
     EXPECT_EQ(Pixels(*font, font->GlyphFor(U'A')), aPixels);
     EXPECT_GT(CoverageSum(*font, zhe), 0);
+}
+
+TEST(Font, DisplaySizedFacesBakeWhatTheyDraw) {
+    auto font = LoadOrFail(true, 1024.0f);
+    ASSERT_TRUE(font);
+    const paint::Glyph three = font->GlyphFor(U'3');
+    ASSERT_FALSE(IsEmpty(three));
+    EXPECT_GT(three.y1 - three.y0, 0.6f * 1024.0f);
+    EXPECT_LT(three.y1 - three.y0, 0.85f * 1024.0f);
+    const std::vector<uint8_t> threePixels = Pixels(*font, three);
+    for (char32_t c : std::u32string_view(U"W0123456789"))
+        font->GlyphFor(c);
+    EXPECT_LE(font->atlasWidth(), 2048);
+    for (char32_t c : std::u32string_view(U"W0123456789")) {
+        const paint::Glyph& g = font->GlyphFor(c);
+        EXPECT_LE(g.x1, font->atlasWidth());
+        EXPECT_LE(g.y1, font->atlasHeight());
+    }
+    EXPECT_EQ(Pixels(*font, font->GlyphFor(U'3')), threePixels);
 }
 
 TEST(Font, CodePointsWithoutAGlyphGetTheQuestionMark) {
