@@ -113,11 +113,14 @@ void BendScript::OnPreCull() {
     camera.SetProjectionMatrix(CullingProjection(fieldOfView, camera.aspect, camera.nearClipPlane,
                                                  camera.farClipPlane, extraCullHeight, held));
     if (held && !reportedHeld_) {
-        logging::Error("BendScript on '" + object().name + "': extraCullHeight " +
-                       std::to_string(extraCullHeight) + " turns the field of view " +
-                       std::to_string(fieldOfView) + " into " +
-                       std::to_string(fieldOfView * (extraCullHeight + 1.0f)) +
-                       " degrees; culling with a field of view below 180 instead");
+        const float wanted = fieldOfView * (extraCullHeight + 1.0f);
+        logging::Error(
+            "BendScript on '" + object().name + "': extraCullHeight " +
+            std::to_string(extraCullHeight) + " turns the field of view " +
+            std::to_string(fieldOfView) + " into " + std::to_string(wanted) +
+            " degrees; culling with " +
+            (wanted > 0.0f ? std::string("179 degrees") : "the camera's own field of view") +
+            " instead");
     }
     reportedHeld_ = held;
 }
