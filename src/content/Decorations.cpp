@@ -170,14 +170,14 @@ void BuildSurroundings(scene::Scene& scene, scene::SceneObject& player, const Sh
     for (int i = 0; i < kSurroundCount; ++i) {
         const float angle = golden * static_cast<float>(i);
         const glm::vec3 outward(std::cos(angle), std::sin(angle), 0.0f);
-        const float radius = 4.5f + 3.5f * static_cast<float>((i * 7) % 5) / 4.0f;
+        const float radius = 6.0f + 3.0f * static_cast<float>((i * 7) % 5) / 4.0f;
         scene::SceneObject& carrier = scene.Create("Surround " + std::to_string(i + 1), &root);
         carrier.transform().localPosition =
             glm::vec3(0.0f, 0.0f, playerZ + kSurroundFirst + kSurroundStep * static_cast<float>(i));
         carry.carriers.push_back(&carrier);
 
         const bool sphere = i % 3 == 1;
-        const float size = 0.8f + 0.25f * static_cast<float>(i % 4);
+        const float size = 0.7f + 0.2f * static_cast<float>(i % 4);
         scene::SceneObject& o =
             Shape(scene, "Surround Shape " + std::to_string(i + 1), carrier,
                   sphere ? shapes.sphere : shapes.box, looks[i % 3], outward * radius, size);
