@@ -10,7 +10,8 @@
 //   - The fftSize() / 2 frequency bins from 0 Hz up to (not including) half the sample rate are
 //     split into bands.size() bands of equal width, lowest first: band b holds bins
 //     [b * w, (b + 1) * w) with w = fftSize() / 2 / bands.size(). At 48 kHz and the default
-//     1024 samples, each of 64 bands is 375 Hz wide (8 bins of 46.875 Hz).
+//     1024 samples, each of 64 bands is 375 Hz wide (8 bins of 46.875 Hz). Bin k is centred on
+//     k * rate / fftSize(), so each band's edges sit half a bin (23 Hz here) below b * 375 Hz.
 //   - Each value is the relative amplitude of one band: the root of the band's summed bin power,
 //     scaled so that a sine of amplitude A whose energy falls inside one band reads A there
 //     (a full-scale sine reads 1). Silence reads 0; values are never negative.
