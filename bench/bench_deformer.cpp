@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <vector>
 
 #include "content/Pulse.h"
@@ -51,33 +52,32 @@ bool Same(const VertexList& a, const VertexList& b) {
     return true;
 }
 
-void BM_GroupSpatialHash(benchmark::State& state) {
+using GroupFn = VertexList (*)(std::span<const glm::vec3>, std::span<const glm::vec3>);
+
+void Grouping(benchmark::State& state, GroupFn group) {
     const Sheet& s = TheSheet();
     size_t groups = 0;
     for (auto _ : state) {
-        VertexList list = VertexList::Group(s.positions, s.normals);
+        VertexList list = group(s.positions, s.normals);
         groups = list.vertices.size();
         benchmark::DoNotOptimize(list);
     }
+    state.counters["vertices"] = static_cast<double>(s.positions.size());
+    state.counters["groups"] = static_cast<double>(groups);
+}
+
+void BM_GroupSpatialHash(benchmark::State& state) {
+    Grouping(state, &VertexList::Group);
     // Checked once, outside the timing: the hash makes exactly the scan's groups.
+    const Sheet& s = TheSheet();
     if (!Same(VertexList::Group(s.positions, s.normals),
               VertexList::GroupAllPairs(s.positions, s.normals)))
         state.SkipWithError("the hashed groups differ from the all-pairs groups");
-    state.counters["vertices"] = static_cast<double>(s.positions.size());
-    state.counters["groups"] = static_cast<double>(groups);
 }
 BENCHMARK(BM_GroupSpatialHash)->Unit(benchmark::kMillisecond);
 
 void BM_GroupAllPairs(benchmark::State& state) {
-    const Sheet& s = TheSheet();
-    size_t groups = 0;
-    for (auto _ : state) {
-        VertexList list = VertexList::GroupAllPairs(s.positions, s.normals);
-        groups = list.vertices.size();
-        benchmark::DoNotOptimize(list);
-    }
-    state.counters["vertices"] = static_cast<double>(s.positions.size());
-    state.counters["groups"] = static_cast<double>(groups);
+    Grouping(state, &VertexList::GroupAllPairs);
 }
 BENCHMARK(BM_GroupAllPairs)->Unit(benchmark::kMillisecond)->Iterations(3);
 
