@@ -277,13 +277,14 @@ void BuildCharacters(platform::Engine& engine, scene::SceneObject& player,
     }
 
     // The character turning on its stand while the menu is open.
-    scene::SceneObject& shown = scene.Create("CharacterMenuModels");
+    // Both ride with the player, who travels on under the menus.
+    scene::SceneObject& shown = scene.Create("CharacterMenuModels", &player);
     shown.transform().localPosition = {0.0f, -1.75f, 4.0f};
     Shape(scene, shown, Roster().back(), box, sphere);
     shown.SetActive(false);
 
     // The main menu's character with its props.
-    scene::SceneObject& hero = scene.Create("MainMenuCharacter");
+    scene::SceneObject& hero = scene.Create("MainMenuCharacter", &player);
     hero.transform().localPosition = {0.0f, -1.75f, 5.0f};
     scene::SceneObject& bip = scene.Create("Bip001", &hero);
     bip.transform().localPosition = {0, 0.35f, 0};

@@ -6,7 +6,9 @@
 
 #include "audio/AudioManager.h"
 #include "content/Characters.h"
+#include "content/Decorations.h"
 #include "content/Meshes.h"
+#include "content/Pulse.h"
 #include "content/Sounds.h"
 #include "effects/AnimateTunnelManager.h"
 #include "effects/Colour.h"
@@ -23,6 +25,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/sound/SoundPlayer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Group.h"
@@ -582,6 +585,10 @@ void BuildGameScene(platform::Engine& engine, const LevelFile& levels,
     // The riders sit with the detectors under the player; their menu fills "CharacterMenu".
     for (const auto& o : scene.objects())
         if (o->name == "CharacterMenu") BuildCharacters(engine, player, *o);
+    // Last of all: the bend, the backdrop and the surroundings find what they move.
+    BuildDecorations(engine, options.freeCamera);
+    // Shapes that pulse with the menu music.
+    BuildPulsingShapes(engine, scene.FindBehaviour<sound::SoundPlayer>("BGM"));
 }
 
 }  // namespace content

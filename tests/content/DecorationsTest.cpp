@@ -47,8 +47,9 @@ class DecorationsTest : public ::testing::Test {
         return file;
     }
     void Build(bool freeCamera) {
-        content::BuildGameScene(engine, Levels());
-        content::BuildDecorations(engine, freeCamera);
+        content::SceneOptions options;
+        options.freeCamera = freeCamera;
+        content::BuildGameScene(engine, Levels(), options);
     }
     void TearDown() override { content::ResetGameState(); }
     scene::SceneObject* Any(const std::string& name) {

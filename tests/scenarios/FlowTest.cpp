@@ -220,33 +220,50 @@ INSTANTIATE_TEST_SUITE_P(Modes, UnfilledAdvertFlowTest,
                          ::testing::Values(outside::AdMode::NoFill, outside::AdMode::FailShow));
 
 TEST_F(AdvertFlowTest, AScriptedGameLogsItsEventsInOrder) {
+    // The level each event names, read when it happens: a run may level up before its hit.
+    std::vector<std::string> at;
+    const auto level = [&at] { at.push_back(std::to_string(TunnelManager::currentLevel + 1)); };
     Click("PlayButton");
-    StrikeAndWaitForTheMenu();
+    level();
+    ASSERT_TRUE(RunUntil([] { return EventManager::TunnelFlexStop; }, 60 * 120));
+    level();
+    ASSERT_TRUE(RunUntil([this] { return Group("Game Over Menu").interactable; }, 300));
     Frames(40);
     Click("ContinueButton");
     Frames(200);
     Click("AdCloseButton");
     ASSERT_TRUE(RunUntil([this] { return player().acceptInput; }, 60 * 6));
+    level();
     // The continued run is the third start: its hit brings an interstitial first.
     ASSERT_TRUE(RunUntil([] { return EventManager::TunnelFlexStop; }, 60 * 120));
+    level();
     ASSERT_TRUE(RunUntil([this] { return adverts().showingCount() == 1; }, 90));
     Click("AdCloseButton");
     ASSERT_TRUE(RunUntil([this] { return Group("Game Over Menu").interactable; }, 300));
     Click("RestartButton");
     ASSERT_TRUE(RunUntil([this] { return player().acceptInput; }, 200));
+    level();
     ASSERT_TRUE(RunUntil([] { return EventManager::TunnelFlexStop; }, 60 * 120));
+    level();
     ASSERT_TRUE(RunUntil([this] { return Group("Game Over Menu").interactable; }, 300));
     Click("GameOverMainMenuButton");
 
     std::vector<std::string> log;
     for (const auto& e : static_cast<outside::LocalAnalytics&>(*engine.analytics).Events())
         log.push_back(e.name + (e.param ? " " + *e.param + "=" + e.value.value_or("") : ""));
+    ASSERT_EQ(at.size(), 6u);
     EXPECT_EQ(log, (std::vector<std::string>{
-                       "play_level_normal level_number_normal=1", "play_count game_number=2",
-                       "hit_obstacle level_number_hit=1", "play_level_normal level_number_normal=1",
-                       "play_count game_number=3", "hit_obstacle level_number_hit=1",
-                       "play_level_normal level_number_normal=1", "play_count game_number=4",
-                       "hit_obstacle level_number_hit=1"}));
+                       "play_level_normal level_number_normal=" + at[0],
+                       "play_count game_number=2",
+                       "hit_obstacle level_number_hit=" + at[1],
+                       "play_level_normal level_number_normal=" + at[2],
+                       "play_count game_number=3",
+                       "hit_obstacle level_number_hit=" + at[3],
+                       "play_level_normal level_number_normal=" + at[4],
+                       "play_count game_number=4",
+                       "hit_obstacle level_number_hit=" + at[5],
+                   }));
+    EXPECT_EQ(at[0], "1");
 }
 
 }  // namespace
