@@ -1,4 +1,6 @@
 // SampleRingTest: what fits, wrapping round, and one producer and one consumer thread at once.
+#include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -42,30 +44,37 @@ TEST(SampleRing, TakesWhatFitsAndGivesBackInOrderAcrossTheWrap) {
 TEST(SampleRing, OneProducerAndOneConsumerLoseAndReorderNothing) {
     constexpr int total = 300000;
     SampleRing ring(64);
+    std::atomic<bool> giveUp{false}, written{false};
     std::thread producer([&] {
         int next = 0;
         int piece = 1;
-        while (next < total) {
+        while (next < total && !giveUp) {
             piece = piece * 7 % 45 + 1;
             const int n = std::min(piece, total - next);
             const std::vector<float> frames = Numbered(next, n);
             next += ring.Write(frames.data(), n);
             if (ring.free() == 0) std::this_thread::yield();
         }
+        written = true;
     });
     int expected = 0;
     int wrong = 0;
     int piece = 3;
+    int reads = 0;
     std::vector<float> buffer(2 * 64);
-    while (expected < total && wrong == 0) {
+    // Until the producer is done and the ring empty, or the first wrong frame.
+    while (wrong == 0 && !(written && ring.available() == 0)) {
         piece = piece * 5 % 61 + 1;
         const int got = ring.Read(buffer.data(), piece);
-        for (int i = 0; i < got; ++i, ++expected)
+        for (int i = 0; i < got && wrong == 0; ++i, ++expected)
             if (buffer[2 * i] != static_cast<float>(expected) ||
                 buffer[2 * i + 1] != -static_cast<float>(expected))
                 ++wrong;
         if (got == 0) std::this_thread::yield();
+        // Now and then the consumer falls behind, so that the producer also meets a full ring.
+        if (++reads % 97 == 0) std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
+    giveUp = true;
     producer.join();
     EXPECT_EQ(wrong, 0) << "first bad frame near " << expected;
     EXPECT_EQ(expected, total);
