@@ -18,6 +18,7 @@ AudioDevice::~AudioDevice() {
 bool AudioDevice::Open(const Settings& settings) {
     Close();
     const int callbackFrames = std::clamp(settings.callbackFrames, 64, 8192);
+    underrunsAtClose_ = 0;
     driverHint_ = settings.driver;
     if (!driverHint_.empty())
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driverHint_.c_str(), SDL_HINT_OVERRIDE);
@@ -63,6 +64,7 @@ void AudioDevice::Close() {
     // Returns once the callback has finished and will not run again.
     SDL_CloseAudioDevice(device_);
     device_ = 0;
+    underrunsAtClose_ = feed_->underruns();
     feed_.reset();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     if (!driverHint_.empty()) SDL_ResetHint(SDL_HINT_AUDIODRIVER);

@@ -55,8 +55,9 @@ class AudioDevice final : public Output {
 
     // While open; nullptr otherwise.
     const AudioFeed* feed() const { return feed_.get(); }
-    // Callbacks that found the feed short since Open (0 when not open).
-    int64_t underruns() const { return feed_ ? feed_->underruns() : 0; }
+    // Callbacks that found the feed short since the last Open; kept after Close, so that the
+    // host can report it at the end.
+    int64_t underruns() const { return feed_ ? feed_->underruns() : underrunsAtClose_; }
 
   private:
     static void Callback(void* self, unsigned char* stream, int bytes);
@@ -65,6 +66,7 @@ class AudioDevice final : public Output {
     uint32_t device_ = 0;     // SDL_AudioDeviceID, 0: none
     std::unique_ptr<AudioFeed> feed_;
     bool playing_ = false;  // unpaused by the first Write
+    int64_t underrunsAtClose_ = 0;
 };
 
 }  // namespace sound

@@ -70,9 +70,12 @@ TEST(AudioDevice, TheCallbackPullsWhatTheFramesMixAndCountsUnderrunsWhenTheyStop
     EXPECT_GT(feed.lead(), lead);  // it queues more from now on
 
     engine.sound.SetOutput(nullptr);
+    const int64_t counted = device.underruns();
     device.Close();
     EXPECT_FALSE(device.isOpen());
-    EXPECT_EQ(device.underruns(), 0);
+    EXPECT_GE(device.underruns(), counted);  // still there for the run's figures
+    ASSERT_TRUE(device.Open(Driver("dummy")));
+    EXPECT_EQ(device.underruns(), 0);  // a new start
 }
 
 // The disk driver writes what the callback hands SDL to a file: the mixer's samples, in order,
