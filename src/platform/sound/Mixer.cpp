@@ -35,6 +35,11 @@ bool RenderVoice(Voice& v, float* stereo, int n, int outRate, float gain, bool l
         // The output rate changed (or this is the first mix): keep the position in seconds.
         v.phase = v.rate ? std::llround(static_cast<double>(v.phase) * outRate / v.rate) : 0;
         v.rate = outRate;
+        // Rounding may land on the very end.
+        if (v.phase >= frames * outRate) {
+            if (!loop) return false;
+            v.phase %= frames * outRate;
+        }
     }
     const int64_t step = clip.sampleRate();
     const float* s = clip.samples().data();

@@ -115,6 +115,25 @@ TEST_F(MixerTest, LoopingInterpolatesAcrossTheSeam) {
     EXPECT_TRUE(p.isPlaying());
 }
 
+// Mixed at another rate from one call to the next, a voice keeps its place in seconds.
+TEST_F(MixerTest, AChangeOfOutputRateKeepsThePlaceInSeconds) {
+    SoundPlayer& p = Playing(Clip::Silence("second", 1.0));
+    Mix(24000, 48000);
+    Mix(6000, 24000);
+    EXPECT_DOUBLE_EQ(p.time(), 0.75);
+    Mix(5999, 24000);
+    EXPECT_TRUE(p.isPlaying());
+    Mix(1, 24000);
+    EXPECT_FALSE(p.isPlaying());
+    // Rounding to the new rate can land exactly on the end (8/3 of a frame rounds to 3 of 3):
+    // the voice ends there rather than reading past its clip.
+    SoundPlayer& q = Playing(Clip::Create("three", {0.0f, 0.5f, 0.5f}, 2, 1));
+    Mix(4, 3);
+    EXPECT_TRUE(q.isPlaying());
+    EXPECT_EQ(Mix(1, 1), std::vector<float>(2, 0.0f));
+    EXPECT_FALSE(q.isPlaying());
+}
+
 TEST_F(MixerTest, OutputDataIsTheLastSamplesOfChannelZero) {
     SoundPlayer& p =
         Playing(Clip::Create("steps", {0, 0, 0.2f, -1, 0.4f, -1, 0.6f, -1}, 48000, 2), 0.5f);
