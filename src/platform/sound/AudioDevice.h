@@ -9,7 +9,8 @@
 // Why mix ahead rather than mix in the callback: the voices, the clock that ends clips and the
 // players' output history stay on the main thread, so nothing is locked, the game sees the same
 // playback whether a device, a file or nothing takes the sound, and the callback's work is a
-// copy. The cost is the lead: sounds are heard about 43 ms after the frame that started them.
+// copy. The cost is the lead: a sound is heard about 43 ms (plus the card's own buffer) after
+// the frame that started it.
 //
 // The device starts paused and starts playing at the first Write, so it does not begin with an
 // underrun. Opening fails cleanly: one warning line, and the device then acts as no device at
