@@ -19,6 +19,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -26,6 +27,9 @@
 
 #include "platform/ui/Box.h"
 
+namespace paint {
+class Font;
+}
 namespace scene {
 class Scene;
 }
@@ -33,7 +37,6 @@ namespace ui {
 class Image;
 class RawImage;
 class Text;
-struct Box;
 }  // namespace ui
 
 namespace gl {
@@ -62,10 +65,24 @@ class UiPass {
         size_t first, count;
     };
 
+    struct SpriteTexture {
+        unsigned texture = 0;  // 0: the id does not exist
+        int width = 0, height = 0, border = 0;
+    };
+    struct FontFace {
+        std::unique_ptr<paint::Font> font;  // null: could not be loaded
+        unsigned texture = 0;
+        int uploadedVersion = 0;
+    };
+
+    const SpriteTexture& Sprite(const std::string& id, int size);
+    FontFace* Face(bool bold, int pixels);
     void Quad(unsigned texture, glm::vec2 p0, glm::vec2 p1, glm::vec2 uv0, glm::vec2 uv1,
               const glm::vec4& color);
     void Triangle(unsigned texture, const Vertex& a, const Vertex& b, const Vertex& c);
     void DrawImage(const ui::Image& image, const ui::Box& box, float scale, const glm::vec4& c);
+    void Fill(const ui::Image& image, unsigned texture, glm::vec2 p0, glm::vec2 p1,
+              const glm::vec4& c);
     void DrawRawImage(const ui::RawImage& image, const ui::Box& box, const glm::vec4& c);
     void DrawText(const ui::Text& text, const ui::Box& box, float scale, const glm::vec4& c);
     void WarnOnce(const std::string& key, const std::string& message);
@@ -73,6 +90,8 @@ class UiPass {
     std::unique_ptr<ShaderProgram> program_;
     unsigned vao_ = 0, buffer_ = 0, white_ = 0;
     size_t capacity_ = 0;
+    std::map<std::pair<std::string, int>, SpriteTexture> sprites_;
+    std::map<std::pair<bool, int>, FontFace> faces_;
     std::vector<Vertex> vertices_;
     std::vector<Batch> batches_;
     std::unordered_map<std::string, bool> warned_;
