@@ -10,10 +10,12 @@
 #include "content/GameScene.h"
 #include "content/LevelFile.h"
 #include "platform/Engine.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/render/gl/GlContext.h"
 #include "platform/render/gl/Picture.h"
 #include "platform/ui/Canvas.h"
 #include "render/Png.h"
+#include "tunnel/Threat.h"
 
 namespace {
 
@@ -65,12 +67,16 @@ class RenderSceneTest : public ::testing::Test {
         return file;
     }
 
+    // The run starts on this level (0-based).
+    virtual int StartLevel() const { return 0; }
+
     void SetUp() override {
         GlContext* ctx = GlContext::Get();
         if (!ctx) GTEST_SKIP() << GlContext::why();
         std::string error;
         renderer = ctx->NewRenderer(kWidth, kHeight, error);
         ASSERT_TRUE(renderer) << error;
+        engine.settings->SetInt("Level", StartLevel());
         content::BuildGameScene(engine, levels());
         engine.inputSource = &pointer;
         engine.input.screenWidth = kWidth;
@@ -105,6 +111,17 @@ class RenderSceneTest : public ::testing::Test {
         render::RenderFrame(engine.scene, engine.cameras, renderer.get());
         return Shot(name);
     }
+    // The named element's screen rectangle as picture rows and columns, cut to the screen.
+    glm::ivec4 ScreenBox(const char* name) {
+        scene::SceneObject* o = engine.scene.Find(name);
+        EXPECT_NE(o, nullptr) << name;
+        if (!o) return {0, 0, 0, 0};
+        const ui::Box b = ui::Canvas::Of(*o)->ScreenRect(*o, glm::vec2(kWidth, kHeight));
+        return {std::max(0, static_cast<int>(b.min.x)),
+                std::max(0, kHeight - static_cast<int>(b.max.y)),
+                std::min(kWidth, static_cast<int>(b.max.x)),
+                std::min(kHeight, kHeight - static_cast<int>(b.min.y))};
+    }
     // Pixels whose hue is the wall's, with colour enough to tell (lighting and fog darken).
     int WallPixels(const Picture& p, const glm::vec4& wall) {
         const glm::vec3 want = Hsv(glm::vec3(wall));
@@ -130,7 +147,15 @@ TEST_F(RenderSceneTest, ARunShowsTheLevelsWallsAndMovesOn) {
     EXPECT_LT(WallPixels(run, levels().levels[2].wall), total / 50);
 
     Frames(20);
-    EXPECT_NE(Shot("run-80"), run);
+    const Picture later = Shot("run-80");
+    EXPECT_NE(later, run);
+    // The display has faded in: the score is drawn where the layout puts it.
+    const glm::ivec4 score = ScreenBox("ScoreText");
+    ASSERT_LT(score.x, score.z);
+    ASSERT_LT(score.y, score.w);
+    auto bright = [](const glm::ivec4& c) { return c.x > 200 && c.y > 200 && c.z > 200; };
+    EXPECT_GT(later.Count(score.x, score.y, score.z, score.w, bright), 100);
+
     // Within a frame's budget of draw calls for the world and the in-run display.
     EXPECT_LE(renderer->drawCalls(), 40);
     EXPECT_GT(renderer->drawCalls(), 0);
@@ -161,6 +186,34 @@ TEST_F(RenderSceneTest, TheBendMovesTheFarTunnel) {
     const int leftBent = bent.Count(0, 0, kWidth / 2, kHeight, dark);
     const int rightBent = bent.Count(kWidth / 2, 0, kWidth, kHeight, dark);
     EXPECT_GT(rightBent - leftBent, rightFlat - leftFlat);
+}
+
+class RenderLevel10Test : public RenderSceneTest {
+  protected:
+    int StartLevel() const override { return 9; }
+};
+
+TEST_F(RenderLevel10Test, DeepInARunTheTunnelWearsItsLevelsColourInFewDrawCalls) {
+    Click("PlayButton");
+    Frames(300);
+    const Picture p = Shot("level10-300");
+    EXPECT_GT(WallPixels(p, levels().levels[9].wall), kWidth * kHeight / 5);
+    EXPECT_LE(renderer->drawCalls(), 40);
+    // Threats are out by now and stand out from the walls in their own colours.
+    std::vector<float> hues;
+    for (Threat* t : engine.scene.FindObjectsOfType<Threat>())
+        if (auto* r = t->object().GetBehaviour<render::MeshRenderer>())
+            hues.push_back(Hsv(glm::vec3(r->sharedMaterial()->color)).x);
+    ASSERT_FALSE(hues.empty());
+    const float wallHue = Hsv(glm::vec3(levels().levels[9].wall)).x;
+    const int threatPixels = p.Count([&](const glm::ivec4& c) {
+        const glm::vec3 got = Hsv(glm::vec3(c) / 255.0f);
+        if (got.y < 0.4f || got.z < 0.2f || HueDistance(got.x, wallHue) < 15.0f) return false;
+        for (float h : hues)
+            if (HueDistance(got.x, h) < 15.0f) return true;
+        return false;
+    });
+    EXPECT_GT(threatPixels, 1000);
 }
 
 }  // namespace
