@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <numeric>
 
+#include <glm/matrix.hpp>
+
 #include "platform/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
@@ -134,6 +136,7 @@ void GlRenderer::Collect(scene::SceneObject& object, const glm::mat4& parent,
             render::Bounds box = WorldBox(mesh->bounds(), model);
             if (!cull.bend.none()) box.extents += glm::vec3(cull.bend.Reach(box));
             if (!cull.frustum.Sees(box)) return;
+            const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
             for (const render::MaterialRef& m : r->sharedMaterials) {
                 const glm::vec4 colour = m ? m->color : glm::vec4(1.0f);
                 if (m && m->shader != "world")
@@ -142,13 +145,14 @@ void GlRenderer::Collect(scene::SceneObject& object, const glm::mat4& parent,
                                  "', which does not exist; drawing it with 'world'");
                 if (colour.w <= 0.0f) continue;
                 const bool transparent = colour.w < 1.0f;
-                auto [it, added] =
-                    groupIndex_.try_emplace(GroupKey{mesh.get(), transparent}, groups_.size());
+                auto [it, added] = groupIndex_.try_emplace(
+                    GroupKey{mesh.get(), transparent, mirrored}, groups_.size());
                 if (added) groups_.emplace_back();
                 Group& g = groups_[it->second];
                 if (g.instances.empty()) {
                     g.mesh = mesh;
                     g.transparent = transparent;
+                    g.mirrored = mirrored;
                 }
                 g.instances.push_back({model, colour});
                 if (transparent) g.depth.push_back(glm::distance(box.center, cull.eye));
@@ -264,6 +268,7 @@ void GlRenderer::DrawGroups() {
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         }
+        glFrontFace(g.mirrored ? GL_CCW : GL_CW);
         glBindVertexArray(e->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         const size_t base = starts_[k] * sizeof(Instance);
@@ -287,6 +292,7 @@ void GlRenderer::DrawGroups() {
     }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    glFrontFace(GL_CW);
 }
 
 void GlRenderer::DrawParticles(const glm::mat4& viewProjection, const glm::mat4& cameraToWorld) {

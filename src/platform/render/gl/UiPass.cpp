@@ -78,13 +78,54 @@ void UiPass::WarnOnce(const std::string& key, const std::string& message) {
     if (warned_.emplace(key, true).second) logging::Error(message);
 }
 
+namespace {
+
+bool Overlap(const ui::Box& a, const ui::Box& b) {
+    return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
+}
+
+}  // namespace
+
+void UiPass::BeginElement(const ui::Box& extent) {
+    extent_ = extent;
+    current_ = SIZE_MAX;
+}
+
+size_t UiPass::Select(unsigned texture) {
+    // Back through the batches until one on this texture, or one that this element overlaps
+    // and so must stay over.
+    size_t chosen = SIZE_MAX;
+    for (size_t i = used_; i-- > 0;) {
+        Batch& b = batches_[i];
+        if (b.texture == texture) {
+            chosen = i;
+            break;
+        }
+        bool covered = false;
+        for (const ui::Box& e : b.extents)
+            if (Overlap(e, extent_)) {
+                covered = true;
+                break;
+            }
+        if (covered) break;
+    }
+    if (chosen == SIZE_MAX) {
+        if (used_ == batches_.size()) batches_.emplace_back();
+        chosen = used_++;
+        batches_[chosen].texture = texture;
+        batches_[chosen].vertices.clear();
+        batches_[chosen].extents.clear();
+    }
+    batches_[chosen].extents.push_back(extent_);
+    return chosen;
+}
+
 void UiPass::Triangle(unsigned texture, const Vertex& a, const Vertex& b, const Vertex& c) {
-    if (batches_.empty() || batches_.back().texture != texture)
-        batches_.push_back({texture, vertices_.size(), 0});
-    vertices_.push_back(a);
-    vertices_.push_back(b);
-    vertices_.push_back(c);
-    batches_.back().count += 3;
+    if (current_ == SIZE_MAX || batches_[current_].texture != texture) current_ = Select(texture);
+    std::vector<Vertex>& v = batches_[current_].vertices;
+    v.push_back(a);
+    v.push_back(b);
+    v.push_back(c);
 }
 
 void UiPass::Quad(unsigned texture, glm::vec2 p0, glm::vec2 p1, glm::vec2 uv0, glm::vec2 uv1,
@@ -266,14 +307,20 @@ void UiPass::DrawText(const ui::Text& text, const ui::Box& box, float scale, con
         face->uploadedVersion = face->font->atlasVersion();
     }
     const glm::vec2 topLeft(box.min.x, box.max.y);
+    // Text may overflow its rect: what it covers is the glyphs' extent.
+    ui::Box extent{glm::vec2(1e30f), glm::vec2(-1e30f)};
+    for (const paint::GlyphQuad& q : quads) {
+        extent.min = glm::min(extent.min, topLeft + glm::vec2(q.p0.x, -q.p1.y));
+        extent.max = glm::max(extent.max, topLeft + glm::vec2(q.p1.x, -q.p0.y));
+    }
+    BeginElement(extent);
     for (const paint::GlyphQuad& q : quads)
         Quad(face->texture, {topLeft.x + q.p0.x, topLeft.y - q.p1.y},
              {topLeft.x + q.p1.x, topLeft.y - q.p0.y}, {q.uv0.x, q.uv1.y}, {q.uv1.x, q.uv0.y}, c);
 }
 
 int UiPass::Draw(scene::Scene& scene, int width, int height) {
-    vertices_.clear();
-    batches_.clear();
+    used_ = 0;
     const glm::vec2 screen(static_cast<float>(width), static_cast<float>(height));
     for (ui::Canvas* canvas : ui::Canvas::InDrawOrder(scene)) {
         canvas->Walk(screen, [&](const ui::Canvas::Element& e) {
@@ -285,6 +332,7 @@ int UiPass::Draw(scene::Scene& scene, int width, int height) {
                 colour.w *= e.alpha;
                 if (colour.w <= 0.0f) return;
                 const float scale = std::min(e.scale.x, e.scale.y);
+                BeginElement(e.screen);
                 if (auto* image = dynamic_cast<ui::Image*>(g))
                     DrawImage(*image, e.screen, scale, colour);
                 else if (auto* raw = dynamic_cast<ui::RawImage*>(g))
@@ -294,7 +342,14 @@ int UiPass::Draw(scene::Scene& scene, int width, int height) {
             });
         });
     }
-    if (batches_.empty()) return 0;
+    if (used_ == 0) return 0;
+    vertices_.clear();
+    std::vector<std::pair<size_t, size_t>>& ranges = ranges_;
+    ranges.clear();
+    for (size_t i = 0; i < used_; ++i) {
+        ranges.emplace_back(vertices_.size(), batches_[i].vertices.size());
+        vertices_.insert(vertices_.end(), batches_[i].vertices.begin(), batches_[i].vertices.end());
+    }
 
     program_->Use();
     program_->Set("uScreenSize", screen);
@@ -308,13 +363,14 @@ int UiPass::Draw(scene::Scene& scene, int width, int height) {
     if (bytes > capacity_) capacity_ = std::max(bytes, capacity_ * 2);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
-    for (const Batch& b : batches_) {
-        glBindTexture(GL_TEXTURE_2D, b.texture);
-        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+    for (size_t i = 0; i < used_; ++i) {
+        glBindTexture(GL_TEXTURE_2D, batches_[i].texture);
+        glDrawArrays(GL_TRIANGLES, static_cast<GLint>(ranges[i].first),
+                     static_cast<GLsizei>(ranges[i].second));
     }
     glBindVertexArray(0);
     glDisable(GL_BLEND);
-    return static_cast<int>(batches_.size());
+    return static_cast<int>(used_);
 }
 
 }  // namespace gl

@@ -10,10 +10,13 @@
 //   ui::RawImage  its texture id names a sprite as well, shown through uvRect (repeating).
 //   ui::Text      paint::Font at fontSize x the element's scale (one font per pixel size, its
 //                 atlas uploaded again when atlasVersion changes), laid out by paint::LayoutText.
-// Quads go into one vertex stream; consecutive quads on the same texture share a draw call.
+// Quads are batched by texture: an element goes into the latest batch on its texture unless
+// something drawn after that batch overlaps it, so non-overlapping panels and labels (a menu of
+// buttons) take one draw call per texture, and the picture is the same as drawing in order.
 // Draw returns the number of draw calls it made.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -60,9 +63,12 @@ class UiPass {
         glm::vec2 uv;
         glm::vec4 color;
     };
+    // Quads on one texture. An element joins an earlier batch on its texture when nothing
+    // drawn since overlaps it, so the order on screen stays as the canvas gives it.
     struct Batch {
-        unsigned texture;
-        size_t first, count;
+        unsigned texture = 0;
+        std::vector<Vertex> vertices;
+        std::vector<ui::Box> extents;  // of the elements drawn in it
     };
 
     struct SpriteTexture {
@@ -80,6 +86,9 @@ class UiPass {
     void Quad(unsigned texture, glm::vec2 p0, glm::vec2 p1, glm::vec2 uv0, glm::vec2 uv1,
               const glm::vec4& color);
     void Triangle(unsigned texture, const Vertex& a, const Vertex& b, const Vertex& c);
+    // The next element covers extent (pixels); its first quad picks its batch.
+    void BeginElement(const ui::Box& extent);
+    size_t Select(unsigned texture);
     void DrawImage(const ui::Image& image, const ui::Box& box, float scale, const glm::vec4& c);
     void Fill(const ui::Image& image, unsigned texture, glm::vec2 p0, glm::vec2 p1,
               const glm::vec4& c);
@@ -93,7 +102,11 @@ class UiPass {
     std::map<std::pair<std::string, int>, SpriteTexture> sprites_;
     std::map<std::pair<bool, int>, FontFace> faces_;
     std::vector<Vertex> vertices_;
-    std::vector<Batch> batches_;
+    std::vector<Batch> batches_;  // the first used_ are this frame's; kept for their storage
+    size_t used_ = 0;
+    std::vector<std::pair<size_t, size_t>> ranges_;  // first vertex and count per batch
+    size_t current_ = SIZE_MAX;
+    ui::Box extent_;
     std::unordered_map<std::string, bool> warned_;
 };
 

@@ -179,6 +179,26 @@ TEST_F(UiPassTest, LaterSiblingsDrawOverEarlierOnesAndPlainBlocksShareOneCall) {
     EXPECT_EQ(renderer->drawCalls(), 1);
 }
 
+TEST_F(UiPassTest, ButtonsSideBySideShareOneCallPerTextureAndOverlapsKeepTheirOrder) {
+    auto button = [&](float x, float y, const glm::vec4& back, const char* label) {
+        Image(x, y, 60, 40, back).sprite = "rounded-panel";
+        auto& t = Element(x, y, 60, 40).AddBehaviour<ui::Text>();
+        t.text = label;
+        t.fontSize = 20;
+        t.color = {1, 0, 0, 1};
+    };
+    for (int i = 0; i < 6; ++i)
+        button(40.0f + 60.0f * static_cast<float>(i % 3),
+               150.0f - 50.0f * static_cast<float>(i / 3), {0, 0, 1, 1}, "ok");
+    Frame();
+    EXPECT_EQ(renderer->drawCalls(), 2);  // the panels, then the labels
+    // A panel laid over a label hides it, though an earlier panel batch is on its texture.
+    Image(100, 150 - 25, 200, 110, {0, 0, 1, 1}).sprite = "rounded-panel";
+    const Picture p = Frame();
+    EXPECT_EQ(renderer->drawCalls(), 3);
+    EXPECT_EQ(p.Count(0, 0, W, 100, [](const glm::ivec4& c) { return c.x > 60; }), 0);
+}
+
 TEST_F(UiPassTest, SpritesKeepTheirShapePanelsTheirCornersAndAspectItsProportions) {
     ui::Image& circle = Image(50, 150, 80, 80);
     circle.sprite = "circle";
