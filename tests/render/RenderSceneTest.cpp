@@ -133,6 +133,12 @@ class RenderSceneTest : public ::testing::Test {
 };
 
 TEST_F(RenderSceneTest, ARunShowsTheLevelsWallsAndMovesOn) {
+    Frames(2);
+    const Picture menu = Shot("menu");
+    // The menu's title, over the tunnel that already runs beneath it.
+    const glm::ivec4 title = ScreenBox("TitleText");
+    auto white = [](const glm::ivec4& c) { return c.x > 200 && c.y > 200 && c.z > 200; };
+    EXPECT_GT(menu.Count(title.x, title.y, title.z, title.w, white), 500);
     Click("PlayButton");
     Frames(60);
     const Picture run = Shot("run-60");

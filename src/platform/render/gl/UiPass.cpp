@@ -153,6 +153,15 @@ unsigned CoverageTexture(int width, int height, const uint8_t* pixels, bool repe
     return t;
 }
 
+// Font sizes: whole pixels up to 24, then steps of about 9 %, so a text whose scale is tweened
+// reuses a few faces instead of loading one per frame.
+int FontPixels(float exact) {
+    if (!(exact >= 0.5f)) return 0;
+    if (exact <= 24.0f) return static_cast<int>(std::lround(exact));
+    const float step = std::round(std::log2(exact) * 8.0f) / 8.0f;
+    return static_cast<int>(std::lround(std::exp2(step)));
+}
+
 // Sprites come in a few sizes, so a resized element reuses its texture.
 int SpriteSize(float pixels) {
     int size = 16;
@@ -286,12 +295,15 @@ void UiPass::DrawRawImage(const ui::RawImage& image, const ui::Box& box, const g
 
 void UiPass::DrawText(const ui::Text& text, const ui::Box& box, float scale, const glm::vec4& c) {
     if (text.text.empty()) return;
-    const int pixels = static_cast<int>(std::lround(text.fontSize * scale));
+    const float exact = text.fontSize * scale;
+    const int pixels = FontPixels(exact);
     if (pixels < 1) return;
     FontFace* face = Face(text.bold, pixels);
     if (!face) return;
+    // Laid out at the font's size, then scaled to the exact one.
+    const float k = exact / static_cast<float>(pixels);
     const std::vector<paint::GlyphQuad> quads =
-        paint::LayoutText(*face->font, text.text, box.size(), text.alignment);
+        paint::LayoutText(*face->font, text.text, box.size() / k, text.alignment);
     // Layout bakes what it needs first: the atlas is final for this text now.
     if (face->uploadedVersion != face->font->atlasVersion()) {
         if (!face->texture) {
@@ -310,13 +322,14 @@ void UiPass::DrawText(const ui::Text& text, const ui::Box& box, float scale, con
     // Text may overflow its rect: what it covers is the glyphs' extent.
     ui::Box extent{glm::vec2(1e30f), glm::vec2(-1e30f)};
     for (const paint::GlyphQuad& q : quads) {
-        extent.min = glm::min(extent.min, topLeft + glm::vec2(q.p0.x, -q.p1.y));
-        extent.max = glm::max(extent.max, topLeft + glm::vec2(q.p1.x, -q.p0.y));
+        extent.min = glm::min(extent.min, topLeft + glm::vec2(q.p0.x, -q.p1.y) * k);
+        extent.max = glm::max(extent.max, topLeft + glm::vec2(q.p1.x, -q.p0.y) * k);
     }
     BeginElement(extent);
     for (const paint::GlyphQuad& q : quads)
-        Quad(face->texture, {topLeft.x + q.p0.x, topLeft.y - q.p1.y},
-             {topLeft.x + q.p1.x, topLeft.y - q.p0.y}, {q.uv0.x, q.uv1.y}, {q.uv1.x, q.uv0.y}, c);
+        Quad(face->texture, {topLeft.x + q.p0.x * k, topLeft.y - q.p1.y * k},
+             {topLeft.x + q.p1.x * k, topLeft.y - q.p0.y * k}, {q.uv0.x, q.uv1.y},
+             {q.uv1.x, q.uv0.y}, c);
 }
 
 int UiPass::Draw(scene::Scene& scene, int width, int height) {
