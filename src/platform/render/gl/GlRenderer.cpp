@@ -69,8 +69,16 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Init(const GlSettings& settings, std::string& error) {
-    if (epoxy_gl_version() == 0) {
+    const int version = epoxy_gl_version();
+    if (version == 0) {
         error = "gl: no current OpenGL context";
+        return false;
+    }
+    const bool desktop = epoxy_is_desktop_gl();
+    if (desktop == settings.gles || version < (desktop ? 33 : 30)) {
+        error = std::string("gl: the context is ") + (desktop ? "OpenGL " : "OpenGL ES ") +
+                std::to_string(version / 10) + "." + std::to_string(version % 10) + ", needed " +
+                (settings.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core");
         return false;
     }
     auto world = std::make_unique<ShaderProgram>();

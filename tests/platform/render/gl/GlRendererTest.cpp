@@ -352,6 +352,12 @@ TEST(GlRendererInitTest, AShaderThatCannotBeBuiltIsNamedWithTheCompilersWords) {
     gl::GlRenderer good;
     std::string error;
     EXPECT_TRUE(good.Init({dir.string(), ctx->gles()}, error)) << error;
+    // Shaders for the other kind of context than the one that is current.
+    gl::GlRenderer wrongKind;
+    EXPECT_FALSE(wrongKind.Init({dir.string(), !ctx->gles()}, error));
+    EXPECT_NE(error.find(ctx->gles() ? "needed OpenGL 3.3 core" : "needed OpenGL ES 3.0"),
+              std::string::npos)
+        << error;
     std::filesystem::remove_all(dir);
 }
 
