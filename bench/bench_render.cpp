@@ -11,6 +11,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "content/GameScene.h"
@@ -63,38 +64,50 @@ class Press : public input::Source {
     }
 };
 
-void RenderFrameAtLevel10(benchmark::State& state) {
+// The scene after pressing the named control and running the given frames; null (and the
+// benchmark skipped) when there is no context or no such control.
+struct Stage {
+    gl::GlRenderer renderer;
+    platform::Engine engine{3};
+    Press press;
+};
+
+std::unique_ptr<Stage> Prepare(benchmark::State& state, int level, const char* control,
+                               int frames) {
     static bool gles = false;
     static const bool haveContext = MakeContext(gles);
     if (!haveContext) {
         state.SkipWithError(("no GL context: " + std::string(SDL_GetError())).c_str());
-        return;
+        return nullptr;
     }
-    gl::GlRenderer renderer;
+    auto stage = std::make_unique<Stage>();
     std::string error;
-    if (!renderer.Init({std::string(OCTAROLL_SOURCE_DIR) + "/assets/shaders", gles}, error)) {
+    if (!stage->renderer.Init({std::string(OCTAROLL_SOURCE_DIR) + "/assets/shaders", gles},
+                              error)) {
         state.SkipWithError(error.c_str());
-        return;
+        return nullptr;
     }
-    renderer.SetDrawableSize(kWidth, kHeight);
+    stage->renderer.SetDrawableSize(kWidth, kHeight);
 
     static const content::LevelFile levels =
         *content::LoadLevels(std::string(OCTAROLL_SOURCE_DIR) + "/assets/levels.toml");
-    platform::Engine engine(3);
-    engine.settings->SetInt("Level", 9);  // the run starts on level 10
+    platform::Engine& engine = stage->engine;
+    engine.settings->SetInt("Level", level);
     content::BuildGameScene(engine, levels);
-    Press press;
-    engine.inputSource = &press;
-    scene::SceneObject* play = engine.scene.Find("PlayButton");
-    if (!play || !engine.ui.ScreenCenterOf(*play, engine.scene, press.at)) {
-        state.SkipWithError("no PlayButton to press");
-        return;
+    engine.inputSource = &stage->press;
+    scene::SceneObject* button = engine.scene.Find(control);
+    if (!button || !engine.ui.ScreenCenterOf(*button, engine.scene, stage->press.at)) {
+        state.SkipWithError((std::string("no ") + control + " to press").c_str());
+        return nullptr;
     }
-    press.step = 0;
-    // Into the run, far enough for recycled segments to carry threats.
-    for (int i = 0; i < 240; ++i)
+    stage->press.step = 0;
+    for (int i = 0; i < frames; ++i)
         engine.Frame(1.0 / 60.0);
+    return stage;
+}
 
+void Measure(benchmark::State& state, Stage& stage) {
+    platform::Engine& engine = stage.engine;
     int renderers = 0;
     for (const auto& o : engine.scene.objects())
         if (o->activeInHierarchy())
@@ -102,16 +115,30 @@ void RenderFrameAtLevel10(benchmark::State& state) {
                 if (r->enabled()) ++renderers;
 
     for (auto _ : state) {
-        render::RenderFrame(engine.scene, engine.cameras, &renderer);
+        render::RenderFrame(engine.scene, engine.cameras, &stage.renderer);
         state.PauseTiming();
         glFinish();
         state.ResumeTiming();
     }
-    state.counters["drawCalls"] = renderer.drawCalls();
+    state.counters["drawCalls"] = stage.renderer.drawCalls();
     state.counters["renderers"] = renderers;
     state.counters["objects"] = static_cast<double>(engine.scene.objects().size());
 }
+
+// Four seconds into a run that started on level 10: the recycled segments carry threats.
+void RenderFrameAtLevel10(benchmark::State& state) {
+    if (auto stage = Prepare(state, 9, "PlayButton", 240)) Measure(state, *stage);
+}
 BENCHMARK(RenderFrameAtLevel10)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The level menu open over the tunnel: forty buttons, each a panel and a label.
+void RenderFrameLevelMenu(benchmark::State& state) {
+    if (auto stage = Prepare(state, 9, "LevelMenuButton", 120)) Measure(state, *stage);
+}
+BENCHMARK(RenderFrameLevelMenu)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
