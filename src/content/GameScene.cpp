@@ -108,6 +108,7 @@ scene::SceneObject& UiGroup(scene::Scene& scene, const std::string& name,
     auto& r = o.AddBehaviour<ui::Rect>();
     r.anchorMin = {0, 0};
     r.anchorMax = {1, 1};
+    r.sizeDelta = {0, 0};  // exactly the screen
     auto& g = o.AddBehaviour<ui::Group>();
     g.alpha = alpha;
     g.interactable = g.blocksRaycasts = alpha > 0.0f;
