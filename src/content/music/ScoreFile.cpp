@@ -130,8 +130,12 @@ class Reader {
             std::string_view line = text.substr(start, end - start);
             ++number;
             start = end + 1;
-            if (size_t hash = line.find('#'); hash != std::string_view::npos)
-                line = line.substr(0, hash);
+            // A comment starts a word; a '#' inside one is a sharp (F#m).
+            for (size_t i = 0; i < line.size(); ++i)
+                if (line[i] == '#' && (i == 0 || line[i - 1] == ' ' || line[i - 1] == '\t')) {
+                    line = line.substr(0, i);
+                    break;
+                }
             const auto words = Words(line);
             if (words.empty()) continue;
             line_ = number;
@@ -276,7 +280,7 @@ class Reader {
             std::string_view word = w[i];
             int times = 1;
             if (size_t star = word.find('*'); star != std::string_view::npos) {
-                if (!Range("repeat count", word.substr(star + 1), 1, 64, times)) return false;
+                if (!Range("repeat count", word.substr(star + 1), 1, 999, times)) return false;
                 word = word.substr(0, star);
             }
             auto it = progressions_.find(std::string(word));

@@ -1,6 +1,7 @@
 // ScoreFile: reads a music file (assets/music/*.txt) into a Score.
 //
-// One statement per line; '#' starts a comment; words are separated by spaces.
+// One statement per line; words are separated by spaces; a word starting with '#' starts a
+// comment (a '#' inside a word is a sharp: F#m).
 //   track <name...>            the track's name (required)
 //   tempo <bpm>                40..300 (default 120)
 //   meter <beats>              beats per bar, 2..12 (default 4)
