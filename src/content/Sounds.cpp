@@ -137,7 +137,7 @@ std::map<std::string, sound::ClipRef> MakeEffects() {
         return 0.26 *
                (Onset(t) * Bell(t, 880.0, 14.0) + Onset(t - 0.08) * Bell(t - 0.08, 1320.0, 12.0));
     });
-    fx["Click"] = Shaped("Click", 0.05, 0.001, 0.015, [](double t) {
+    fx["Click"] = Shaped("Click", 0.05, 0.002, 0.015, [](double t) {
         const double p = kTau * 1800.0 * t;
         return 0.35 * std::exp(-90 * t) * (std::sin(p) + 0.3 * std::sin(2 * p));
     });
