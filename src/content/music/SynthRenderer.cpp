@@ -119,8 +119,8 @@ bool SynthRenderer::LibraryAvailable(std::string& why) {
     return why.empty();
 }
 
-void SynthRenderer::SetLevel(std::vector<float>& samples) {
-    if (samples.empty()) return;
+void SynthRenderer::SetLevel(std::vector<float>& samples, int channels) {
+    if (samples.empty() || channels <= 0) return;
     double sum = 0.0;
     float peak = 0.0f;
     for (float s : samples) {
@@ -129,9 +129,59 @@ void SynthRenderer::SetLevel(std::vector<float>& samples) {
     }
     const double rms = std::sqrt(sum / static_cast<double>(samples.size()));
     if (peak <= 0.0f || rms <= 0.0) return;
-    const float gain = std::min(static_cast<float>(kLevelRms / rms), kPeakLimit / peak);
+    const float gain =
+        std::min(static_cast<float>(kLevelRms / rms), kMaxLimiting * kPeakLimit / peak);
     for (float& s : samples)
         s *= gain;
+    Limit(samples, channels);
+}
+
+void SynthRenderer::Limit(std::vector<float>& samples, int channels) {
+    const size_t frames = samples.size() / static_cast<size_t>(channels);
+    if (frames == 0) return;
+    // The gain each frame needs to stay under the limit.
+    std::vector<float> need(frames);
+    for (size_t i = 0; i < frames; ++i) {
+        float peak = 0.0f;
+        for (int c = 0; c < channels; ++c)
+            peak = std::max(
+                peak,
+                std::fabs(samples[i * static_cast<size_t>(channels) + static_cast<size_t>(c)]));
+        need[i] = peak > kPeakLimit ? kPeakLimit / peak : 1.0f;
+    }
+    // Looking ahead: the least gain needed over the next kLookAhead frames (a sliding minimum),
+    // then averaged over as many frames behind, so the gain glides down before a peak and is low
+    // enough at it.
+    constexpr size_t kLookAhead = 48;  // 1 ms
+    std::vector<float> ahead(frames);
+    std::vector<size_t> window;  // indexes of need, their values increasing
+    size_t front = 0;
+    for (size_t k = frames; k-- > 0;) {
+        while (window.size() > front && need[window.back()] >= need[k])
+            window.pop_back();
+        window.push_back(k);
+        while (window[front] >= k + kLookAhead)
+            ++front;
+        ahead[k] = need[window[front]];
+        if (front > 4096) {
+            window.erase(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(front));
+            front = 0;
+        }
+    }
+    // Rising back towards 1 slowly (about 80 ms), so the limiting does not flutter.
+    const float release = 1.0f - std::exp(-1.0f / (0.08f * kRate));
+    double running = 0.0;
+    float gain = 1.0f;
+    for (size_t i = 0; i < frames; ++i) {
+        running += ahead[i];
+        if (i >= kLookAhead) running -= ahead[i - kLookAhead];
+        const size_t count = std::min(i + 1, kLookAhead);
+        // Each of the averaged minima covers frame i, so the average is no more than need[i].
+        const float smooth = static_cast<float>(running / static_cast<double>(count));
+        gain = smooth < gain ? smooth : gain + release * (smooth - gain);
+        for (int c = 0; c < channels; ++c)
+            samples[i * static_cast<size_t>(channels) + static_cast<size_t>(c)] *= gain;
+    }
 }
 
 platform::Result<std::vector<float>> SynthRenderer::Render(const Score& score,
@@ -185,7 +235,7 @@ platform::Result<std::vector<float>> SynthRenderer::Render(const Score& score,
                 out[static_cast<size_t>(i)];
         out.resize(static_cast<size_t>(body) * 2);
     }
-    SetLevel(out);
+    SetLevel(out, 2);
     return out;
 }
 

@@ -8,8 +8,7 @@
 // Render may be called from any thread; each call makes and deletes its own synthesizer. The
 // result is the score's bars plus a tail for the last notes and the reverb to die away; a looping
 // score's tail is added onto its start instead, so the loop is seamless and exactly its bars
-// long. The level is set so that the track's RMS is kLevelRms unless that would take a peak above
-// kPeakLimit.
+// long. The level is then set (SetLevel): near kLevelRms, and never a peak above kPeakLimit.
 #pragma once
 
 #include <atomic>
@@ -28,6 +27,7 @@ class SynthRenderer {
     static constexpr double kTailSeconds = 2.5;
     static constexpr float kLevelRms = 0.15f;
     static constexpr float kPeakLimit = 0.89f;
+    static constexpr float kMaxLimiting = 2.0f;
 
     // The General MIDI soundfont of the timgm6mb-soundfont package, else the system's
     // default-GM.sf2; empty when neither is there.
@@ -41,8 +41,13 @@ class SynthRenderer {
                                                        const std::filesystem::path& soundFont,
                                                        const std::atomic<bool>* cancel = nullptr);
 
-    // The level setting on its own: scales interleaved samples as described above.
-    static void SetLevel(std::vector<float>& samples);
+    // The level setting on its own, on interleaved samples: raised or lowered towards kLevelRms
+    // (but by no more than kMaxLimiting times what would bring the highest peak to kPeakLimit),
+    // then limited.
+    static void SetLevel(std::vector<float>& samples, int channels);
+    // A look-ahead limiter: no sample ends above kPeakLimit; the gain glides down over a
+    // millisecond before a peak and back up over tens of milliseconds, so it adds no clicks.
+    static void Limit(std::vector<float>& samples, int channels);
 };
 
 }  // namespace music

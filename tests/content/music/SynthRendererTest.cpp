@@ -93,7 +93,8 @@ TEST_F(SynthRendererTest, ALoopIsExactlyItsBarsWithTheTailFoldedIntoItsStart) {
         const size_t at = static_cast<size_t>(seconds * 96000);
         return Measure(loop->data() + at, 9600).rms / Measure(plain->data() + at, 9600).rms;
     };
-    EXPECT_NEAR(ratioAt(2.5), ratioAt(3.5), ratioAt(3.5) * 0.01);
+    EXPECT_NEAR(ratioAt(2.5), ratioAt(3.5), ratioAt(3.5) * 0.05)
+        << "the limiter may differ a little";
 }
 
 TEST_F(SynthRendererTest, ACancelledRenderStopsWithAMessage) {
@@ -110,22 +111,55 @@ TEST_F(SynthRendererTest, AnUnreadableSoundfontIsNamed) {
 }
 
 // Needs no soundfont: the level rule on its own.
-TEST(SynthRendererLevelTest, QuietSoundIsRaisedToTheLevelAndPeaksAreCapped) {
+TEST(SynthRendererLevelTest, QuietSoundIsRaisedToTheLevelAndPeaksAreLimited) {
     std::vector<float> quiet(4800);
     for (size_t i = 0; i < quiet.size(); ++i)
         quiet[i] = 0.01f * static_cast<float>(std::sin(0.05 * static_cast<double>(i)));
-    SynthRenderer::SetLevel(quiet);
+    SynthRenderer::SetLevel(quiet, 2);
     EXPECT_NEAR(Measure(quiet.data(), quiet.size()).rms, SynthRenderer::kLevelRms, 1e-3);
 
-    // One loud spike in near silence: raising it to the level would clip, so the peak decides.
+    // One loud spike in near silence: raised by at most kMaxLimiting times what brings it to the
+    // limit, then limited back to it.
     std::vector<float> spiky(4800, 0.001f);
-    spiky[100] = 0.5f;
-    SynthRenderer::SetLevel(spiky);
-    EXPECT_NEAR(Measure(spiky.data(), spiky.size()).peak, SynthRenderer::kPeakLimit, 1e-5);
+    spiky[1001] = 0.5f;
+    SynthRenderer::SetLevel(spiky, 1);
+    EXPECT_NEAR(Measure(spiky.data(), spiky.size()).peak, SynthRenderer::kPeakLimit, 1e-4);
+    EXPECT_NEAR(spiky[0], 0.001f * SynthRenderer::kMaxLimiting * SynthRenderer::kPeakLimit / 0.5f,
+                1e-6)
+        << "far from the spike only the gain applies";
 
     std::vector<float> silence(100, 0.0f);
-    SynthRenderer::SetLevel(silence);
+    SynthRenderer::SetLevel(silence, 2);
     EXPECT_EQ(Measure(silence.data(), silence.size()).peak, 0.0f) << "silence stays silence";
+}
+
+TEST(SynthRendererLevelTest, TheLimiterKeepsEveryPeakUnderTheLimitWithoutSteps) {
+    // A steady tone with bursts far over the limit, on two channels.
+    std::vector<float> loud(2 * 48000);
+    for (size_t i = 0; i < loud.size() / 2; ++i) {
+        const float tone = 0.5f * static_cast<float>(std::sin(0.03 * static_cast<double>(i)));
+        const float burst = (i / 3000) % 4 == 1 ? 3.0f : 1.0f;
+        loud[2 * i] = tone * burst;
+        loud[2 * i + 1] = -0.5f * tone * burst;
+    }
+    const std::vector<float> before = loud;
+    SynthRenderer::Limit(loud, 2);
+    EXPECT_LE(Measure(loud.data(), loud.size()).peak, SynthRenderer::kPeakLimit + 1e-6f);
+    // The gain (after / before, where it can be read) changes little from frame to frame: the
+    // limiter adds no clicks. A gain that jumped to what each burst needs would step by 0.4.
+    float lastGain = 1.0f, biggestStep = 0.0f;
+    size_t lastFrame = 0;
+    for (size_t i = 0; i < before.size(); i += 2) {
+        if (std::fabs(before[i]) < 0.05f) continue;
+        const float gain = loud[i] / before[i];
+        if (i > 0)
+            biggestStep = std::max(
+                biggestStep, std::fabs(gain - lastGain) / static_cast<float>(i / 2 - lastFrame));
+        lastGain = gain;
+        lastFrame = i / 2;
+    }
+    EXPECT_LT(biggestStep, 0.02f);
+    EXPECT_FLOAT_EQ(loud[2], before[2]) << "quiet before the first burst: untouched";
 }
 
 }  // namespace
