@@ -121,12 +121,15 @@ bool MusicCache::WriteWav(const std::filesystem::path& path, const std::vector<f
 std::optional<std::vector<float>> MusicCache::Load(const std::string& name, uint64_t key,
                                                    std::string& why) const {
     const std::filesystem::path path = PathFor(name, key);
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) {
         why = path.string() + ": not rendered yet";
         return std::nullopt;
     }
-    std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string file(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())), '\0');
+    in.seekg(0);
+    in.read(file.data(), static_cast<std::streamsize>(file.size()));
+    if (!in) file.clear();
     auto refuse = [&](const std::string& what) {
         why = path.string() + ": " + what + "; rendering again";
         return std::nullopt;
@@ -160,8 +163,9 @@ std::optional<std::vector<float>> MusicCache::Load(const std::string& name, uint
         return refuse("no checksum or no whole samples");
     if (Fnv(file.data() + dataAt, dataSize) != checksum) return refuse("its samples were altered");
     std::vector<float> samples(dataSize / 2);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(file.data() + dataAt);
     for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<int16_t>(Get16(file, dataAt + 2 * i)) / 32767.0f;
+        samples[i] = static_cast<int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)) / 32767.0f;
     return samples;
 }
 

@@ -171,8 +171,10 @@ class Reader {
         if (op == "track") {
             if (!Count(w, 2, 99, "track <name>")) return false;
             std::string name;
-            for (size_t i = 1; i < w.size(); ++i)
-                name += (i > 1 ? " " : "") + std::string(w[i]);
+            for (size_t i = 1; i < w.size(); ++i) {
+                if (i > 1) name += ' ';
+                name.append(w[i]);
+            }
             score_.name = name;
             return true;
         }
@@ -226,8 +228,10 @@ class Reader {
             const std::string_view name = w[i].substr(0, eq);
             if (eq == std::string_view::npos || !known.count(name)) {
                 std::string names;
-                for (const auto& [n, range] : known)
-                    names += (names.empty() ? "" : " ") + std::string(n) + "=";
+                for (const auto& [n, range] : known) {
+                    if (!names.empty()) names += ' ';
+                    names.append(n).append("=");
+                }
                 return Fail("unknown option '" + std::string(w[i]) + "' (" + names + ")");
             }
             out[name] = w[i].substr(eq + 1);

@@ -4,6 +4,7 @@
 #include "content/music/MusicWorker.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <thread>
@@ -24,7 +25,7 @@ class MusicWorkerTest : public ::testing::Test {
         std::string why;
         if (!SynthRenderer::LibraryAvailable(why)) GTEST_SKIP() << why;
         folder = fs::temp_directory_path() /
-                 (std::string("octaroll-worker-test-") +
+                 (std::string("octaroll-worker-test-") + std::to_string(::getpid()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
     }
