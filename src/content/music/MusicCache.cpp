@@ -14,7 +14,7 @@ namespace music {
 
 namespace {
 
-// Bumped whenever the renderer's output for the same notes changes.
+// Bumped whenever the sound made from the same note text changes (Perform, SynthRenderer).
 constexpr uint64_t kRendererVersion = 1;
 
 uint64_t Fnv(const void* data, size_t size, uint64_t hash = 0xcbf29ce484222325ull) {

@@ -56,6 +56,11 @@ class Melody {
         // A A' B A: the second phrase answers the first with a different last bar.
         int motif = slot == 2 ? 1 : 0;
         if (slot == 1 && within == phrase - 1) motif = 2;
+        // Each phrase starts afresh, so a phrase over the same chords is played the same again.
+        if (fromStart / phrase != phraseIndex_) {
+            phraseIndex_ = fromStart / phrase;
+            last_ = -1;
+        }
         Draw draw =
             DrawFor(score_.seed, static_cast<uint64_t>(partIndex_) + 1,
                     static_cast<uint64_t>(motif * 64 + within), static_cast<uint64_t>(step));
@@ -74,10 +79,14 @@ class Melody {
             size_t nearest = 0;
             for (size_t i = 1; i < tones.size(); ++i)
                 if (std::abs(tones[i] - aim) < std::abs(tones[nearest] - aim)) nearest = i;
-            const int move = draw.Below(5) - 2;
+            // Mostly the nearest tone or its neighbour, a wider step now and then, but never a
+            // leap of more than a sixth (a sparse chord, a power chord say, spaces its tones out).
+            static constexpr int kChordMoves[] = {0, 0, -1, 1, -1, 1, 2, -2};
+            const int move = kChordMoves[draw.Below(8)];
             const int at =
                 std::clamp(static_cast<int>(nearest) + move, 0, static_cast<int>(tones.size()) - 1);
             key = tones.empty() ? part_.pitch : tones[static_cast<size_t>(at)];
+            if (!tones.empty() && last_ >= 0 && std::abs(key - last_) > 9) key = tones[nearest];
         } else {
             // Between beats: steps along the key's scale.
             static constexpr int kMoves[] = {-2, -1, -1, 1, 1, 2, -1, 1};
@@ -99,6 +108,7 @@ class Melody {
     int partIndex_;
     std::vector<int> scaleKeys_;
     int last_ = -1;
+    int phraseIndex_ = -1;
 };
 
 }  // namespace

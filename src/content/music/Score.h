@@ -4,7 +4,8 @@
 // bar and the parts that play over those chords. Perform turns it into note-on and note-off
 // events at sample frames, the same events for the same score on every machine (the melodies come
 // from the score's seed, through a generator of our own rather than the standard library's, whose
-// distributions differ between implementations).
+// distributions differ between implementations). Rendered tracks are cached by their note text,
+// so a change to what Perform plays for the same text must bump the cache's renderer version.
 #pragma once
 
 #include <cstdint>

@@ -124,18 +124,14 @@ TEST(ScoreTest, MelodiesFollowTheSeedStayInKeyAndRepeatTheirPhrases) {
         EXPECT_GE(key, 69 - 5);
         EXPECT_LE(key, 69 + 17);
     }
-    // Phrases of one bar go A A' B A: bar 4 repeats bar 1's moves, bar 3 does not.
+    // Phrases of one bar go A A' B A, each from its own start: over the same chord the fourth
+    // bar plays the first again, the third does not.
     auto bar = [&](int b) {
         return std::vector<int>(keys.begin() + 8 * b, keys.begin() + 8 * b + 8);
     };
-    auto steps = [](const std::vector<int>& k) {
-        std::vector<int> d;
-        for (size_t i = 1; i < k.size(); ++i)
-            d.push_back(k[i] - k[i - 1]);
-        return d;
-    };
-    EXPECT_EQ(steps(bar(0)), steps(bar(3))) << "the A phrase comes back";
-    EXPECT_NE(steps(bar(0)), steps(bar(2))) << "the B phrase differs";
+    EXPECT_EQ(bar(0), bar(3)) << "the A phrase comes back";
+    EXPECT_NE(bar(0), bar(2)) << "the B phrase differs";
+    EXPECT_EQ(bar(4), bar(0)) << "and the form starts over";
 
     score.seed = 6;
     std::vector<int> other;
