@@ -27,6 +27,10 @@ struct Fluid {
     decltype(&::fluid_synth_noteoff) noteOff = nullptr;
     decltype(&::fluid_synth_write_float) writeFloat = nullptr;
     decltype(&::fluid_set_log_function) setLog = nullptr;
+    // From the OpenMP runtime the library is built with, when it is: FluidSynth loads a
+    // soundfont's samples in parallel, one thread per core, which on a small machine would take
+    // the game's core too.
+    void (*setOpenMpThreads)(int) = nullptr;
     std::string error;
 };
 
@@ -65,6 +69,8 @@ const Fluid& Library() {
         ok &= Find(library, "fluid_synth_write_float", fluid.writeFloat, e);
         ok &= Find(library, "fluid_set_log_function", fluid.setLog, e);
         if (!ok) return;
+        fluid.setOpenMpThreads =
+            reinterpret_cast<void (*)(int)>(dlsym(library, "omp_set_num_threads"));
         // The renderer reports its own failures; the library's chatter would reach stderr from
         // a worker thread.
         for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
@@ -189,6 +195,8 @@ platform::Result<std::vector<float>> SynthRenderer::Render(const Score& score,
                                                            const std::atomic<bool>* cancel) {
     const Fluid& f = Library();
     if (!f.error.empty()) return Failure::Fail(f.error);
+    // The setting is the calling thread's own: this render's parallel parts stay on it.
+    if (f.setOpenMpThreads) f.setOpenMpThreads(1);
     Synth synth(f);
     if (!synth.get()) return Failure::Fail("FluidSynth could not make a synthesizer");
     if (f.sfload(synth.get(), soundFont.c_str(), 1) == FLUID_FAILED)
