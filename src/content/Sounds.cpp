@@ -224,6 +224,19 @@ bool SlotOf(const std::string& stem, music::Slot& slot) {
     return false;
 }
 
+// The note files of the folder that are tracks, sorted by name.
+std::vector<std::filesystem::path> TrackFiles(const std::filesystem::path& folder,
+                                              std::error_code& ec) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        music::Slot slot;
+        if (entry.path().extension() == ".txt" && SlotOf(entry.path().stem().string(), slot))
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
 // Reads the note files and starts the worker on a "Music" object; false (with the line that says
 // why already logged) when there is no way to render, so the generated tones stay.
 bool StartMusic(platform::Engine& engine, const SoundOptions& options, sound::SoundPlayer& menu,
@@ -242,15 +255,12 @@ bool StartMusic(platform::Engine& engine, const SoundOptions& options, sound::So
         return false;
     }
 
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(options.musicFolder, ec))
-        if (entry.path().extension() == ".txt") files.push_back(entry.path());
+    const std::vector<std::filesystem::path> files = TrackFiles(options.musicFolder, ec);
     if (ec) {
         logging::Warning("music: cannot read " + options.musicFolder.string() + " (" +
                          ec.message() + "); playing generated tones");
         return false;
     }
-    std::sort(files.begin(), files.end());
 
     // The menu of the mode the game opens in comes first, then that mode's runs.
     const bool crazy = engine.settings->GetInt("CrazyMode", 0) == 1;
@@ -264,7 +274,8 @@ bool StartMusic(platform::Engine& engine, const SoundOptions& options, sound::So
     for (music::Slot wanted : order)
         for (const auto& file : files) {
             music::Slot slot;
-            if (!SlotOf(file.stem().string(), slot) || slot != wanted) continue;
+            SlotOf(file.stem().string(), slot);
+            if (slot != wanted) continue;
             std::string text;
             auto score = music::LoadScore(file, text);
             if (!score) {
@@ -294,6 +305,20 @@ bool StartMusic(platform::Engine& engine, const SoundOptions& options, sound::So
 }
 
 }  // namespace
+
+platform::Result<int> CheckMusic(const std::filesystem::path& folder) {
+    std::error_code ec;
+    const std::vector<std::filesystem::path> files = TrackFiles(folder, ec);
+    if (ec)
+        return platform::Result<int>::Fail(folder.string() + ": cannot be read (" + ec.message() +
+                                           ")");
+    for (const auto& file : files) {
+        std::string text;
+        auto score = music::LoadScore(file, text);
+        if (!score) return platform::Result<int>::Fail(score.error());
+    }
+    return static_cast<int>(files.size());
+}
 
 sound::ClipRef Effect(const std::string& name) {
     auto it = Effects().find(name);

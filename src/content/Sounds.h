@@ -37,6 +37,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Result.h"
 #include "platform/sound/Clip.h"
 
 namespace platform {
@@ -65,6 +66,10 @@ sound::ClipRef Effect(const std::string& name);
 const std::vector<std::string>& EffectNames();
 
 const MusicTracks& InRunTracks();
+
+// Reads every track file of a music folder, as the host does before anything runs: the number of
+// tracks, or the first mistake as "<file>:<line>: <what>" (BuildSounds would leave that track out).
+platform::Result<int> CheckMusic(const std::filesystem::path& folder);
 
 void BuildSounds(platform::Engine& engine, const SoundOptions& options = {});
 void FinishSounds(platform::Engine& engine);

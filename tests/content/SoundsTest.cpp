@@ -257,6 +257,24 @@ TEST_F(SoundsMusicTest, WithoutASoundfontOneLineNamesThePackageAndTheTonesStay) 
     EXPECT_EQ(engine.scene.FindBehaviour<sound::SoundPlayer>("BGM")->clip->name(), "Menu");
 }
 
+TEST_F(SoundsMusicTest, CheckMusicCountsTheTracksOrNamesTheFirstMistake) {
+    Write("menu.txt", "Menu Song");
+    Write("run-1.txt", "Run One");
+    std::ofstream(folder / "music" / "readme.txt") << "not a track, never read";
+    auto checked = content::CheckMusic(folder / "music");
+    ASSERT_TRUE(checked) << checked.error();
+    EXPECT_EQ(*checked, 2);
+
+    std::ofstream(folder / "music" / "run-2.txt") << "track Two\ninstrument 1 1\nchords c Xm\n";
+    checked = content::CheckMusic(folder / "music");
+    ASSERT_FALSE(checked);
+    EXPECT_EQ(checked.error(), (folder / "music" / "run-2.txt").string() +
+                                   ":3: unknown chord 'Xm' (a root A..G with # or b, then one of: "
+                                   "m 7 m7 maj7 sus2 sus4 dim 5, or nothing)");
+
+    EXPECT_FALSE(content::CheckMusic(folder / "nowhere"));
+}
+
 TEST_F(SoundsMusicTest, AFolderWithNoTracksKeepsTheTones) {
     if (!CanRender()) GTEST_SKIP() << "no soundfont or FluidSynth: that message comes first";
     content::BuildSounds(engine, options);

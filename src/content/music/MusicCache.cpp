@@ -187,13 +187,15 @@ bool MusicCache::Store(const std::string& name, uint64_t key, const std::vector<
         std::filesystem::remove(temporary, ec);
         return false;
     }
-    // Older versions of this track: other keys under the same name.
+    // Older versions of this track (other keys under the same name), and what an interrupted
+    // store of it left behind.
     const std::string prefix = Slug(name) + "-";
     for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
         const std::string file = entry.path().filename().string();
-        if (entry.path() != path && file.rfind(prefix, 0) == 0 &&
-            file.size() == prefix.size() + 20 && file.ends_with(".wav"))
-            std::filesystem::remove(entry.path(), ec);
+        if (entry.path() == path || file.rfind(prefix, 0) != 0) continue;
+        const bool version = file.size() == prefix.size() + 20 && file.ends_with(".wav");
+        const bool leftover = file.size() == prefix.size() + 25 && file.ends_with(".wav.part");
+        if (version || leftover) std::filesystem::remove(entry.path(), ec);
     }
     return true;
 }

@@ -93,8 +93,11 @@ TEST_F(MusicCacheTest, StoringATrackRemovesItsOlderVersionsOnly) {
     std::string error;
     ASSERT_TRUE(cache.Store("Run 1", 1, track, error));
     ASSERT_TRUE(cache.Store("Run 12", 1, track, error));
+    const fs::path interrupted = cache.PathFor("Run 1", 9).string() + ".part";
+    Spit(interrupted, "half a file");
     ASSERT_TRUE(cache.Store("Run 1", 2, track, error));
     EXPECT_FALSE(fs::exists(cache.PathFor("Run 1", 1)));
+    EXPECT_FALSE(fs::exists(interrupted)) << "an interrupted store's leftover";
     EXPECT_TRUE(fs::exists(cache.PathFor("Run 1", 2)));
     EXPECT_TRUE(fs::exists(cache.PathFor("Run 12", 1))) << "another track with a longer name";
 }
