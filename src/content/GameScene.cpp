@@ -558,7 +558,7 @@ void BuildGameScene(platform::Engine& engine, const LevelFile& levels,
         if (o->name == "MaxLevelText") manager.maxLevelText = o.get();
     tunnel.SetActive(true);
 
-    BuildSounds(engine);
+    BuildSounds(engine, options.sounds);
     scene::SceneObject& flow = scene.Create("EventManager");
     flow.SetActive(false);
     auto& eventManager = flow.AddBehaviour<EventManager>();
@@ -590,6 +590,8 @@ void BuildGameScene(platform::Engine& engine, const LevelFile& levels,
     BuildDecorations(engine, options.freeCamera);
     // Shapes that pulse with the menu music.
     BuildPulsingShapes(engine, scene.FindBehaviour<sound::SoundPlayer>("BGM"));
+    // Every button clicks, every rider has its death sound.
+    FinishSounds(engine);
 }
 
 }  // namespace content

@@ -21,6 +21,7 @@
 
 #include "content/ConfigFile.h"
 #include "content/LevelFile.h"
+#include "content/Sounds.h"
 #include "player/PlayerController.h"
 
 namespace platform {
@@ -49,6 +50,8 @@ struct SceneOptions {
     bool mobile = false;
     // A debug camera flown with the keys and mouse in place of the player's.
     bool freeCamera = false;
+    // Where the composed music is and where its rendering is kept (none: generated tones).
+    SoundOptions sounds;
     // Advert units, the rewarded keyword and the store page (assets/config.toml).
     Config config;
 };
