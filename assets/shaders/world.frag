@@ -5,6 +5,7 @@ in vec3 vEdgeCoord;
 flat in vec3 vEdgeSize;
 in vec3 vLocalNormal;
 in float vDistance;
+in float vEmission;
 
 uniform vec3 uLightDirection;  // world, towards where the light goes
 uniform float uAmbient;
@@ -37,9 +38,11 @@ void main() {
         float diffuse = max(dot(vNormal / len, -uLightDirection), 0.0);
         light = uAmbient + (1.0 - uAmbient) * diffuse;
     }
+    // An emissive colour shows itself a little brighter than lit, and cuts through the fog.
+    light = mix(light, 1.2, vEmission);
     colour *= light;
     colour = mix(colour, colour * 0.25, uEdge * EdgeCover());
     float fog = clamp((vDistance - uFogStart) / max(uFogEnd - uFogStart, 1e-3), 0.0, 1.0);
-    colour = mix(colour, uFogColor, fog * fog);
+    colour = mix(colour, uFogColor, fog * fog * (1.0 - 0.6 * vEmission));
     fragColor = vec4(colour, vColor.a);
 }

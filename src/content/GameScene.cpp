@@ -528,6 +528,10 @@ void BuildGameScene(platform::Engine& engine, const LevelFile& levels,
     assets.threatNormal = {NewMaterial("Threat", {0.97f, 0.26f, 0.21f, 1.0f})};
     assets.threatCrazy = {NewMaterial("Crazy Threat A", {0.1f, 1.0f, 0.9f, 1.0f}),
                           NewMaterial("Crazy Threat B", {1.0f, 1.0f, 0.2f, 1.0f})};
+    // Threats glow a little, so they read against walls of any colour.
+    for (auto* list : {&assets.threatNormal, &assets.threatCrazy})
+        for (const render::MaterialRef& m : *list)
+            m->emission = 0.6f;
     scene::SceneObject& templates = scene.Create("Level Templates");
     templates.SetActive(false);
     std::vector<TunnelSegment*> templateList;

@@ -17,6 +17,9 @@ class Material {
     std::string name;
     std::string shader = "world";
     glm::vec4 color{1.0f};
+    // 0..1: how far the colour shows as it is, whatever the light and the fog (threats glow, so
+    // they read against walls of any colour).
+    float emission = 0.0f;
 };
 
 using MaterialRef = std::shared_ptr<Material>;

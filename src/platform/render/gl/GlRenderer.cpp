@@ -32,9 +32,10 @@ struct CullInfo {
 
 namespace {
 
-// Instance attributes: the model matrix's four columns, then the colour.
+// Instance attributes: the model matrix's four columns, then the colour, then the look.
 constexpr GLuint kModelAttribute = 4;
 constexpr GLuint kColorAttribute = 8;
+constexpr GLuint kLookAttribute = 9;
 
 const render::ShaderGlobals& NoGlobals() {
     static const render::ShaderGlobals none;
@@ -162,7 +163,8 @@ void GlRenderer::Collect(scene::SceneObject& object, const glm::mat4& parent,
                     g.transparent = transparent;
                     g.mirrored = mirrored;
                 }
-                g.instances.push_back({model, colour});
+                g.instances.push_back(
+                    {model, colour, glm::vec4(m ? m->emission : 0.0f, 0.0f, 0.0f, 0.0f)});
                 if (transparent) g.depth.push_back(glm::distance(box.center, cull.eye));
             }
         } else if (auto* p = dynamic_cast<render::ParticleEffect*>(&b)) {
@@ -290,6 +292,10 @@ void GlRenderer::DrawGroups() {
         glVertexAttribPointer(kColorAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                               reinterpret_cast<const void*>(base + offsetof(Instance, color)));
         glVertexAttribDivisor(kColorAttribute, 1);
+        glEnableVertexAttribArray(kLookAttribute);
+        glVertexAttribPointer(kLookAttribute, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(base + offsetof(Instance, look)));
+        glVertexAttribDivisor(kLookAttribute, 1);
         const render::Bounds& b = g.mesh->bounds();
         world_->Set("uBoundsMin", b.min());
         world_->Set("uBoundsSize", b.size());

@@ -83,6 +83,7 @@ class GlRenderer : public render::Renderer {
     struct Instance {
         glm::mat4 model;
         glm::vec4 color;
+        glm::vec4 look;  // x: the material's emission
     };
     struct Group {
         render::MeshRef mesh;

@@ -110,6 +110,20 @@ TEST_F(GlRendererTest, ACubeShowsInItsColourWhereItsCentreProjects) {
         EXPECT_EQ(p.At(q), glm::ivec4(0, 0, 102, 255)) << q.x << "," << q.y;
 }
 
+TEST_F(GlRendererTest, AnEmissiveMaterialShowsBrighterThanTheSameColourLit) {
+    const glm::vec3 plain{-1.5f, 0.0f, 8.0f}, glowing{1.5f, 0.0f, 8.0f};
+    AddCube(plain, {0.3f, 0.3f, 0.8f, 1});
+    AddCube(glowing, {0.3f, 0.3f, 0.8f, 1})
+        .GetBehaviour<render::MeshRenderer>()
+        ->sharedMaterial()
+        ->emission = 1.0f;
+    const Picture p = Frame();
+    const glm::ivec4 a = p.At(PixelOf(plain)), b = p.At(PixelOf(glowing));
+    EXPECT_GT(b.z, a.z) << gltest::Describe(a) << " " << gltest::Describe(b);
+    // Fully emissive: the colour itself (a touch over), not darkened by the light.
+    EXPECT_GE(b.z, static_cast<int>(0.8f * 255.0f) - 2);
+}
+
 TEST_F(GlRendererTest, TheNearerCubeHidesTheFartherWhicheverIsDrawnFirst) {
     for (bool nearFirst : {true, false}) {
         SCOPED_TRACE(nearFirst ? "near first" : "far first");
