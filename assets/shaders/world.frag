@@ -1,0 +1,45 @@
+// world.frag: one directional light and ambient, dark box edges, and fog into the clear colour.
+in vec3 vNormal;
+in vec4 vColor;
+in vec3 vEdgeCoord;
+flat in vec3 vEdgeSize;
+in vec3 vLocalNormal;
+in float vDistance;
+
+uniform vec3 uLightDirection;  // world, towards where the light goes
+uniform float uAmbient;
+uniform vec3 uFogColor;
+uniform float uFogStart;
+uniform float uFogEnd;
+uniform float uEdge;  // 0: no edge lines (round meshes), 1: box meshes
+
+out vec4 fragColor;
+
+// How much of an edge line covers this fragment: 1 on a box border, 0 on the open face.
+float EdgeCover() {
+    vec3 d = min(vEdgeCoord, vEdgeSize - vEdgeCoord);
+    // Leave out the axis the face looks along: its distance is zero all over the face.
+    vec3 n = abs(vLocalNormal);
+    if (n.x >= n.y && n.x >= n.z) d.x = 1e9;
+    else if (n.y >= n.z) d.y = 1e9;
+    else d.z = 1e9;
+    float dist = min(d.x, min(d.y, d.z));
+    // A few hundredths of a unit near by, at least about a pixel far away.
+    float width = max(0.035, 1.2 * fwidth(dist));
+    return 1.0 - smoothstep(width * 0.5, width, dist);
+}
+
+void main() {
+    vec3 colour = vColor.rgb;
+    float len = length(vNormal);
+    float light = 1.0;
+    if (len > 1e-6) {
+        float diffuse = max(dot(vNormal / len, -uLightDirection), 0.0);
+        light = uAmbient + (1.0 - uAmbient) * diffuse;
+    }
+    colour *= light;
+    colour = mix(colour, colour * 0.25, uEdge * EdgeCover());
+    float fog = clamp((vDistance - uFogStart) / max(uFogEnd - uFogStart, 1e-3), 0.0, 1.0);
+    colour = mix(colour, uFogColor, fog * fog);
+    fragColor = vec4(colour, vColor.a);
+}

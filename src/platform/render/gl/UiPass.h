@@ -1,0 +1,81 @@
+// UiPass: draws the UI canvases over the frame: images, raw images and texts as batched quads.
+//
+// GlRenderer calls Draw once per frame after the cameras, with the drawable's size. Canvases in
+// ui::Canvas::InDrawOrder, each walked by ui::Canvas::Walk, which gives every element its screen
+// box (pixels, origin bottom-left), its scale and its groups' alpha; an element whose alpha is 0
+// draws nothing. Colours are Graphic::color with alpha times that group alpha.
+//   ui::Image     sprite (paint::MakeSprite, one texture per id, made once), nine-sliced when the
+//                 sprite has a border, filled horizontally / vertically / radially by
+//                 fillAmount, keeping its proportions with preserveAspect; no sprite: a block.
+//   ui::RawImage  its texture id names a sprite as well, shown through uvRect (repeating).
+//   ui::Text      paint::Font at fontSize x the element's scale (one font per pixel size, its
+//                 atlas uploaded again when atlasVersion changes), laid out by paint::LayoutText.
+// Quads go into one vertex stream; consecutive quads on the same texture share a draw call.
+// Draw returns the number of draw calls it made.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec4.hpp>
+
+#include "platform/ui/Box.h"
+
+namespace scene {
+class Scene;
+}
+namespace ui {
+class Image;
+class RawImage;
+class Text;
+struct Box;
+}  // namespace ui
+
+namespace gl {
+
+class ShaderProgram;
+struct GlSettings;
+
+class UiPass {
+  public:
+    UiPass();
+    ~UiPass();
+    UiPass(const UiPass&) = delete;
+    UiPass& operator=(const UiPass&) = delete;
+
+    bool Init(const GlSettings& settings, std::string& error);
+    int Draw(scene::Scene& scene, int width, int height);
+
+  private:
+    struct Vertex {
+        glm::vec2 position;
+        glm::vec2 uv;
+        glm::vec4 color;
+    };
+    struct Batch {
+        unsigned texture;
+        size_t first, count;
+    };
+
+    void Quad(unsigned texture, glm::vec2 p0, glm::vec2 p1, glm::vec2 uv0, glm::vec2 uv1,
+              const glm::vec4& color);
+    void Triangle(unsigned texture, const Vertex& a, const Vertex& b, const Vertex& c);
+    void DrawImage(const ui::Image& image, const ui::Box& box, float scale, const glm::vec4& c);
+    void DrawRawImage(const ui::RawImage& image, const ui::Box& box, const glm::vec4& c);
+    void DrawText(const ui::Text& text, const ui::Box& box, float scale, const glm::vec4& c);
+    void WarnOnce(const std::string& key, const std::string& message);
+
+    std::unique_ptr<ShaderProgram> program_;
+    unsigned vao_ = 0, buffer_ = 0, white_ = 0;
+    size_t capacity_ = 0;
+    std::vector<Vertex> vertices_;
+    std::vector<Batch> batches_;
+    std::unordered_map<std::string, bool> warned_;
+};
+
+}  // namespace gl
