@@ -6,26 +6,10 @@
 #include "app/PngFile.h"
 #include "app/ScriptSource.h"
 #include "platform/log/Log.h"
+#include "platform/render/gl/GlRenderer.h"
 #include "platform/sdl/PadFocus.h"
 
-// The full OpenGL renderer when it is built in; until then frames are the camera's clear colour.
-#if __has_include("platform/render/gl/GlRenderer.h")
-#include "platform/render/gl/GlRenderer.h"
 namespace app {
-using RendererBase = gl::GlRenderer;
-using RendererSettings = gl::GlSettings;
-}  // namespace app
-#else
-#include "platform/sdl/ClearRenderer.h"
-namespace app {
-using RendererBase = sdl::ClearRenderer;
-using RendererSettings = sdl::ClearSettings;
-}  // namespace app
-#endif
-
-namespace app {
-
-class WindowRenderer : public RendererBase {};
 
 namespace {
 std::string Seconds(double s) {
@@ -51,8 +35,8 @@ WindowHost::~WindowHost() {
 }
 
 bool WindowHost::Init(std::string& error) {
-    renderer_ = std::make_unique<WindowRenderer>();
-    RendererSettings rendererSettings;
+    renderer_ = std::make_unique<gl::GlRenderer>();
+    gl::GlSettings rendererSettings;
     rendererSettings.shaderDir = settings_.shaderDir;
     rendererSettings.gles = window_.gles();
     if (!renderer_->Init(rendererSettings, error)) {

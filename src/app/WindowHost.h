@@ -38,9 +38,11 @@
 #include "platform/sdl/EventTranslator.h"
 #include "platform/sdl/Window.h"
 
-namespace app {
+namespace gl {
+class GlRenderer;
+}
 
-class WindowRenderer;
+namespace app {
 
 class WindowHost {
   public:
@@ -86,7 +88,7 @@ class WindowHost {
     HeadlessHost& core_;
     sdl::Window& window_;
     Settings settings_;
-    std::unique_ptr<WindowRenderer> renderer_;
+    std::unique_ptr<gl::GlRenderer> renderer_;
     sdl::EventTranslator translator_;
     std::vector<SDL_Event> waiting_;
     std::vector<SDL_GameController*> pads_;

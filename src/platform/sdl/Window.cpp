@@ -40,6 +40,14 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         noDisplay = true;
         return nullptr;
     }
+    {
+        // One more hold on the GL library than SDL's own, never let go: the driver stays loaded
+        // until the process ends. Unloading it at exit gains nothing and leaves what its worker
+        // threads allocated unreachable, which the debug build's leak checker reports.
+        const DriverAllocations driver;
+        if (SDL_GL_LoadLibrary(nullptr) != 0)
+            logging::Warning(std::string("no GL library (SDL: ") + SDL_GetError() + ")");
+    }
     std::unique_ptr<Window> window(new Window());
     std::string coreError;
     if (!window->Create(settings, false, coreError)) {
