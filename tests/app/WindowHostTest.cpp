@@ -15,6 +15,11 @@
 #include <stb/stb_image.h>
 
 #include "app/JsonReader.h"
+#include "platform/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Rect.h"
 
 namespace {
 
@@ -164,6 +169,120 @@ TEST_F(WindowHostTest, AWindowedRunStopsAtItsFrameLimit) {
     ASSERT_TRUE(stats && stats->type == testjson::Value::Type::Object) << run.out;
     EXPECT_EQ(stats->Member("frames")->text, "30");
     EXPECT_EQ(stats->Member("seed")->text, "5");
+}
+
+// In this process: events pushed into SDL's queue go through the host's loop into the game.
+class WindowHostInProcess : public ::testing::Test {
+  protected:
+    struct QuitCounter : scene::Behaviour {
+        int* quits = nullptr;
+        void OnApplicationQuit() override { ++*quits; }
+    };
+
+    void SetUp() override {
+        // Other tests of this process may hold a context of their own; it is theirs again after.
+        previousWindow_ = SDL_GL_GetCurrentWindow();
+        previousContext_ = SDL_GL_GetCurrentContext();
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        sdl::WindowSettings settings;
+        settings.vsync = false;
+        settings.acceptInvisible = true;
+        std::string error;
+        bool noDisplay = false;
+        window_ = sdl::Window::Open(settings, error, noDisplay);
+        if (!window_) GTEST_SKIP() << "no window: " << error;
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+        platform::Engine& engine = core_.engine();
+        engine.input.record = [this](const std::string& line) { fed_.push_back(line); };
+        scene::SceneObject& canvas = engine.scene.Create("Canvas");
+        canvas.AddBehaviour<ui::Canvas>();
+        canvas.AddBehaviour<QuitCounter>().quits = &quits_;
+        scene::SceneObject& screen = engine.scene.Create("Screen", &canvas);
+        scene::SceneObject& button = engine.scene.Create("Button", &screen);
+        auto& rect = button.AddBehaviour<ui::Rect>();
+        rect.sizeDelta = {200, 100};
+        button.AddBehaviour<ui::Image>();
+        button.AddBehaviour<ui::Button>().AddListener([this] { ++clicks_; });
+
+        app::WindowHost::Settings hostSettings;
+        hostSettings.shaderDir = std::string(OCTAROLL_SOURCE_DIR) + "/assets/shaders";
+        host_ = std::make_unique<app::WindowHost>(core_, *window_, hostSettings);
+        ASSERT_TRUE(host_->Init(error)) << error;
+        host_->onFocusLost = [this] { ++focusLost_; };
+    }
+    void TearDown() override {
+        host_.reset();
+        window_.reset();
+        if (previousContext_) SDL_GL_MakeCurrent(previousWindow_, previousContext_);
+    }
+
+    void Push(SDL_Event event) {
+        if (event.type == SDL_WINDOWEVENT) event.window.windowID = window_->id();
+        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
+            event.key.windowID = window_->id();
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+    static SDL_Event Key(SDL_Keycode key, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.type = e.type;
+        e.key.keysym.sym = key;
+        return e;
+    }
+    static SDL_Event Pad(Uint8 button, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.type = e.type;
+        e.cbutton.button = button;
+        return e;
+    }
+    static SDL_Event Window(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        return e;
+    }
+
+    app::HeadlessHost core_{1};
+    std::unique_ptr<sdl::Window> window_;
+    std::unique_ptr<app::WindowHost> host_;
+    std::vector<std::string> fed_;
+    int clicks_ = 0, quits_ = 0, focusLost_ = 0;
+    SDL_Window* previousWindow_ = nullptr;
+    SDL_GLContext previousContext_ = nullptr;
+};
+
+TEST_F(WindowHostInProcess, EventsReachTheInputInTheVeryNextFrame) {
+    Push(Key(SDLK_RIGHT, true));
+    Push(Key(SDLK_a, true));
+    EXPECT_EQ(host_->Run({1, std::nullopt}), 0);
+    EXPECT_EQ(core_.engine().clock.frameCount(), 1);
+    EXPECT_EQ(fed_, (std::vector<std::string>{"key+ right", "key+ a", "key+ left"}));
+    EXPECT_EQ(quits_, 1);
+}
+
+TEST_F(WindowHostInProcess, LosingTheFocusLetsGoOfWhatIsHeldAndCallsTheHook) {
+    Push(Key(SDLK_RIGHT, true));
+    Push(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+    Push(Key(SDLK_SPACE, true));
+    EXPECT_EQ(host_->Run({1, std::nullopt}), 0);
+    EXPECT_EQ(focusLost_, 1);
+    EXPECT_EQ(fed_, (std::vector<std::string>{"key+ right", "key- right", "key+ space"}));
+}
+
+TEST_F(WindowHostInProcess, PadAClicksTheButtonOfTheScreenOnTop) {
+    Push(Pad(SDL_CONTROLLER_BUTTON_A, true));
+    Push(Pad(SDL_CONTROLLER_BUTTON_A, false));
+    EXPECT_EQ(host_->Run({2, std::nullopt}), 0);
+    EXPECT_EQ(clicks_, 1);
+}
+
+TEST_F(WindowHostInProcess, ClosingTheWindowEndsTheRunAndRunsTheQuitHooks) {
+    Push(Window(SDL_WINDOWEVENT_CLOSE));
+    EXPECT_EQ(host_->Run({100, std::nullopt}), 0);
+    EXPECT_EQ(core_.engine().clock.frameCount(), 0);
+    EXPECT_EQ(quits_, 1);
 }
 
 }  // namespace

@@ -11,7 +11,8 @@ namespace sdl {
 
 namespace {
 // Mesa keeps what it allocates while it loads and makes a context (its driver options, its
-// dispatch tables) until the process ends and frees none of it; under the leak checker of the
+// dispatch tables) until the process ends and frees none of it, and so does the desktop bus SDL
+// connects to as its video starts; under the leak checker of the
 // debug build those are not ours to answer for. Everything else stays checked.
 struct DriverAllocations {
 #if defined(__SANITIZE_ADDRESS__)
@@ -28,7 +29,12 @@ struct DriverAllocations {
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error,
                                      bool& noDisplay) {
     noDisplay = false;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    int started = 0;
+    {
+        const DriverAllocations driver;  // the display connection and the desktop bus's
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (started != 0) {
         error = SDL_GetError();
         noDisplay = true;
         return nullptr;
@@ -117,8 +123,11 @@ void Window::Destroy() {
 }
 
 Window::~Window() {
+    // The window and its context go; SDL's video system stays up until the process ends. Its
+    // shutdown closes the display connection, and with it the GL driver, whose worker threads'
+    // and the desktop bus's blocks then look leaked to the debug build's leak checker. Nothing
+    // is gained by closing them a moment before the process does.
     Destroy();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 void Window::windowSize(int& width, int& height) const {

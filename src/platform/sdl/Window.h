@@ -5,10 +5,11 @@
 // no display: noDisplay is set and error holds SDL's words), then asks for an OpenGL 3.3 core
 // context and, when that fails, for GLES 3.0 on a new window; the context is current on return.
 // Vsync is asked for (adaptive first, then plain); a driver that refuses runs without it, which is
-// logged. The destructor deletes the context and the window and stops the video system; everything
-// drawing with the context must be gone by then. Sizes: windowSize() is in points (SDL's mouse
-// coordinates), drawableSize() in pixels (the renderer's and the input's); they change when the
-// window is resized or goes fullscreen.
+// logged. The destructor deletes the context and the window (everything drawing with the context
+// must be gone by then); SDL's video system and the GL driver stay loaded until the process ends,
+// so there is one Window per process.
+// Sizes: windowSize() is in points (SDL's mouse coordinates), drawableSize() in pixels (the
+// renderer's and the input's); they change when the window is resized or goes fullscreen.
 #pragma once
 
 #include <SDL.h>
