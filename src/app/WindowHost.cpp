@@ -110,8 +110,11 @@ bool WindowHost::TakeEvents() {
                         Resized();
                         break;
                     case SDL_WINDOWEVENT_FOCUS_LOST:
-                        waiting_.push_back(event);  // lets go of what is held, in its place
-                        if (onFocusLost) onFocusLost();
+                        logging::Info("window lost the focus");
+                        // Lets go of what is held, in its place among the input events.
+                        if (!dropEvents_) waiting_.push_back(event);
+                        // A replay or a screenshot run is the same run every time: no pause.
+                        if (onFocusLost && !dropEvents_ && shots_.empty()) onFocusLost();
                         break;
                     default:
                         break;
@@ -217,6 +220,13 @@ int WindowHost::Run(const HeadlessHost::Limits& limits) {
         engine.Frame(dt);
         const bool allShot = WriteDueShots();
         window_.Swap();
+        // Without vsync (or minimised, where a swap may not wait) nothing holds a frame back:
+        // wait out the display's refresh instead of drawing frames nobody sees at full tilt.
+        if (!fixedFrames && (!window_.vsync() || window_.minimized())) {
+            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / tick;
+            const double wait = 1.0 / window_.refreshRate() - spent;
+            if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+        }
         if (allShot) break;
     }
     if (closed) logging::Info("window closed");

@@ -9,13 +9,16 @@
 // Each frame of Run, in order:
 //   1. SDL's events are taken. The window's own (close, resize, focus, F11 and Alt+Enter for the
 //      desktop's fullscreen, pads plugged in or out) are handled at once; a lost focus lets go
-//      of everything held and calls onFocusLost. Input events wait for the frame.
+//      of everything held and calls onFocusLost (not in a
+//      replay or a screenshot run: those must be the same run every time). Input events wait for
+//      the frame.
 //   2. engine.Frame(dt): in phase 1 this host's input source translates the waiting events
 //      (sdl::EventTranslator), presses the pad's focused control (sdl::PadFocus), then lets the
 //      program's own source (script, autopilot, replay) pump. A replay's input is the run's
 //      only input: SDL's events are dropped then.
 //   3. Screenshots due at the frame's unscaled time are read back and written.
 //   4. The frame is swapped to the window.
+// Without vsync a frame waits out the display's refresh after the swap.
 // dt is the real time since the last frame (the engine's clock caps it), except with
 // screenshots: then every frame is 1/60 s, as headless, so a shot at T shows what a headless
 // run shows at T. Run ends when the window is closed, the headless host's quit is asked, a

@@ -12,8 +12,8 @@ namespace sdl {
 namespace {
 // Mesa keeps what it allocates while it loads and makes a context (its driver options, its
 // dispatch tables) until the process ends and frees none of it, and so does the desktop bus SDL
-// connects to as its video starts; under the leak checker of the
-// debug build those are not ours to answer for. Everything else stays checked.
+// connects to as its video starts; under the leak checker of the debug build those are not ours
+// to answer for. Everything else stays checked.
 struct DriverAllocations {
 #if defined(__SANITIZE_ADDRESS__)
     DriverAllocations() {
@@ -22,6 +22,8 @@ struct DriverAllocations {
     ~DriverAllocations() {
         __lsan_enable();
     }
+#else
+    ~DriverAllocations() {}  // a scope guard, never an unused variable
 #endif
 };
 }  // namespace
@@ -72,7 +74,8 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         // Adaptive vsync tears a late frame instead of waiting a whole refresh for it.
         window->vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
         if (!window->vsync_)
-            logging::Info(std::string("no vsync (SDL: ") + SDL_GetError() + "); frames run free");
+            logging::Info(std::string("no vsync (SDL: ") + SDL_GetError() +
+                          "); frames are paced to the display instead");
     } else {
         SDL_GL_SetSwapInterval(0);
     }
@@ -142,6 +145,10 @@ bool Window::fullscreen() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
+bool Window::minimized() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
 void Window::ToggleFullscreen() {
     if (SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
         logging::Warning(std::string("cannot switch fullscreen (SDL: ") + SDL_GetError() + ")");
@@ -149,6 +156,13 @@ void Window::ToggleFullscreen() {
 
 void Window::Swap() {
     SDL_GL_SwapWindow(window_);
+}
+
+int Window::refreshRate() const {
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return 60;
 }
 
 uint32_t Window::id() const {

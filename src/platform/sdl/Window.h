@@ -39,11 +39,14 @@ class Window {
 
     bool gles() const { return gles_; }
     bool vsync() const { return vsync_; }
+    // Of the display the window is on, in hertz; 60 when the display does not say.
+    int refreshRate() const;
     void windowSize(int& width, int& height) const;
     void drawableSize(int& width, int& height) const;
     // Between the desktop's fullscreen and the window it was.
     void ToggleFullscreen();
     bool fullscreen() const;
+    bool minimized() const;
     void Swap();
     // SDL's id of this window, to tell its events from others'.
     uint32_t id() const;
