@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <numeric>
 
+#include <glm/matrix.hpp>
+
 #include "platform/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
@@ -67,8 +69,16 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Init(const GlSettings& settings, std::string& error) {
-    if (epoxy_gl_version() == 0) {
+    const int version = epoxy_gl_version();
+    if (version == 0) {
         error = "gl: no current OpenGL context";
+        return false;
+    }
+    const bool desktop = epoxy_is_desktop_gl();
+    if (desktop == settings.gles || version < (desktop ? 33 : 30)) {
+        error = std::string("gl: the context is ") + (desktop ? "OpenGL " : "OpenGL ES ") +
+                std::to_string(version / 10) + "." + std::to_string(version % 10) + ", needed " +
+                (settings.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core");
         return false;
     }
     auto world = std::make_unique<ShaderProgram>();
@@ -134,6 +144,7 @@ void GlRenderer::Collect(scene::SceneObject& object, const glm::mat4& parent,
             render::Bounds box = WorldBox(mesh->bounds(), model);
             if (!cull.bend.none()) box.extents += glm::vec3(cull.bend.Reach(box));
             if (!cull.frustum.Sees(box)) return;
+            const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
             for (const render::MaterialRef& m : r->sharedMaterials) {
                 const glm::vec4 colour = m ? m->color : glm::vec4(1.0f);
                 if (m && m->shader != "world")
@@ -142,13 +153,14 @@ void GlRenderer::Collect(scene::SceneObject& object, const glm::mat4& parent,
                                  "', which does not exist; drawing it with 'world'");
                 if (colour.w <= 0.0f) continue;
                 const bool transparent = colour.w < 1.0f;
-                auto [it, added] =
-                    groupIndex_.try_emplace(GroupKey{mesh.get(), transparent}, groups_.size());
+                auto [it, added] = groupIndex_.try_emplace(
+                    GroupKey{mesh.get(), transparent, mirrored}, groups_.size());
                 if (added) groups_.emplace_back();
                 Group& g = groups_[it->second];
                 if (g.instances.empty()) {
                     g.mesh = mesh;
                     g.transparent = transparent;
+                    g.mirrored = mirrored;
                 }
                 g.instances.push_back({model, colour});
                 if (transparent) g.depth.push_back(glm::distance(box.center, cull.eye));
@@ -264,6 +276,7 @@ void GlRenderer::DrawGroups() {
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
         }
+        glFrontFace(g.mirrored ? GL_CCW : GL_CW);
         glBindVertexArray(e->vao);
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         const size_t base = starts_[k] * sizeof(Instance);
@@ -287,6 +300,7 @@ void GlRenderer::DrawGroups() {
     }
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
+    glFrontFace(GL_CW);
 }
 
 void GlRenderer::DrawParticles(const glm::mat4& viewProjection, const glm::mat4& cameraToWorld) {

@@ -87,17 +87,20 @@ class GlRenderer : public render::Renderer {
     struct Group {
         render::MeshRef mesh;
         bool transparent = false;
+        bool mirrored = false;  // a negative scale turns the winding round
         std::vector<Instance> instances;
         std::vector<float> depth;  // see-through groups: distance of each instance, for sorting
     };
     struct GroupKey {
         const render::Mesh* mesh;
         bool transparent;
+        bool mirrored;
         bool operator==(const GroupKey&) const = default;
     };
     struct GroupKeyHash {
         size_t operator()(const GroupKey& k) const {
-            return std::hash<const void*>()(k.mesh) ^ (k.transparent ? 0x9e3779b9u : 0u);
+            return std::hash<const void*>()(k.mesh) ^ (k.transparent ? 0x9e3779b9u : 0u) ^
+                   (k.mirrored ? 0x7f4a7c15u : 0u);
         }
     };
     struct ParticleInstance {

@@ -10,15 +10,19 @@
 //   ui::RawImage  its texture id names a sprite as well, shown through uvRect (repeating).
 //   ui::Text      paint::Font at fontSize x the element's scale (one font per pixel size, its
 //                 atlas uploaded again when atlasVersion changes), laid out by paint::LayoutText.
-// Quads go into one vertex stream; consecutive quads on the same texture share a draw call.
+// Quads are batched by texture: an element goes into the latest batch on its texture unless
+// something drawn after that batch overlaps it, so non-overlapping panels and labels (a menu of
+// buttons) take one draw call per texture, and the picture is the same as drawing in order.
 // Draw returns the number of draw calls it made.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -26,6 +30,9 @@
 
 #include "platform/ui/Box.h"
 
+namespace paint {
+class Font;
+}
 namespace scene {
 class Scene;
 }
@@ -33,7 +40,6 @@ namespace ui {
 class Image;
 class RawImage;
 class Text;
-struct Box;
 }  // namespace ui
 
 namespace gl {
@@ -57,15 +63,35 @@ class UiPass {
         glm::vec2 uv;
         glm::vec4 color;
     };
+    // Quads on one texture. An element joins an earlier batch on its texture when nothing
+    // drawn since overlaps it, so the order on screen stays as the canvas gives it.
     struct Batch {
-        unsigned texture;
-        size_t first, count;
+        unsigned texture = 0;
+        std::vector<Vertex> vertices;
+        std::vector<ui::Box> extents;  // of the elements drawn in it
     };
 
+    struct SpriteTexture {
+        unsigned texture = 0;  // 0: the id does not exist
+        int width = 0, height = 0, border = 0;
+    };
+    struct FontFace {
+        std::unique_ptr<paint::Font> font;  // null: could not be loaded
+        unsigned texture = 0;
+        int uploadedVersion = 0;
+    };
+
+    const SpriteTexture& Sprite(const std::string& id, int size);
+    FontFace* Face(bool bold, int pixels);
     void Quad(unsigned texture, glm::vec2 p0, glm::vec2 p1, glm::vec2 uv0, glm::vec2 uv1,
               const glm::vec4& color);
     void Triangle(unsigned texture, const Vertex& a, const Vertex& b, const Vertex& c);
+    // The next element covers extent (pixels); its first quad picks its batch.
+    void BeginElement(const ui::Box& extent);
+    size_t Select(unsigned texture);
     void DrawImage(const ui::Image& image, const ui::Box& box, float scale, const glm::vec4& c);
+    void Fill(const ui::Image& image, unsigned texture, glm::vec2 p0, glm::vec2 p1,
+              const glm::vec4& c);
     void DrawRawImage(const ui::RawImage& image, const ui::Box& box, const glm::vec4& c);
     void DrawText(const ui::Text& text, const ui::Box& box, float scale, const glm::vec4& c);
     void WarnOnce(const std::string& key, const std::string& message);
@@ -73,8 +99,14 @@ class UiPass {
     std::unique_ptr<ShaderProgram> program_;
     unsigned vao_ = 0, buffer_ = 0, white_ = 0;
     size_t capacity_ = 0;
+    std::map<std::pair<std::string, int>, SpriteTexture> sprites_;
+    std::map<std::pair<bool, int>, FontFace> faces_;
     std::vector<Vertex> vertices_;
-    std::vector<Batch> batches_;
+    std::vector<Batch> batches_;  // the first used_ are this frame's; kept for their storage
+    size_t used_ = 0;
+    std::vector<std::pair<size_t, size_t>> ranges_;  // first vertex and count per batch
+    size_t current_ = SIZE_MAX;
+    ui::Box extent_;
     std::unordered_map<std::string, bool> warned_;
 };
 

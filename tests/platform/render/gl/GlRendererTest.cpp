@@ -185,6 +185,17 @@ TEST_F(GlRendererTest, ChildrenAreDrawnUnderTheirParentsTransform) {
     EXPECT_FALSE(Red(p.At(PixelOf({0.0f, 1.5f, 8.0f}))));
 }
 
+TEST_F(GlRendererTest, AMirroredObjectShowsItsOutsideFacesLikeTheUnmirroredOne) {
+    scene::SceneObject& o = AddCube({0, 0, 6}, {1, 0, 0, 1});
+    o.transform().SetLocalEulerAngles({20.0f, 30.0f, 0.0f});
+    const glm::ivec4 plain = Frame().At(W / 2, H / 2);
+    o.transform().localScale = {-1.0f, 1.0f, 1.0f};
+    const glm::ivec4 mirrored = Frame().At(W / 2, H / 2);
+    // The same faces lit the same way; the inside faces would be lit differently.
+    EXPECT_NEAR(mirrored.x, plain.x, 3) << gltest::Describe(mirrored) << gltest::Describe(plain);
+    EXPECT_TRUE(Red(mirrored));
+}
+
 class BendTest : public GlRendererTest {
   protected:
     void Bend(float x, float y) {
@@ -341,6 +352,12 @@ TEST(GlRendererInitTest, AShaderThatCannotBeBuiltIsNamedWithTheCompilersWords) {
     gl::GlRenderer good;
     std::string error;
     EXPECT_TRUE(good.Init({dir.string(), ctx->gles()}, error)) << error;
+    // Shaders for the other kind of context than the one that is current.
+    gl::GlRenderer wrongKind;
+    EXPECT_FALSE(wrongKind.Init({dir.string(), !ctx->gles()}, error));
+    EXPECT_NE(error.find(ctx->gles() ? "needed OpenGL 3.3 core" : "needed OpenGL ES 3.0"),
+              std::string::npos)
+        << error;
     std::filesystem::remove_all(dir);
 }
 

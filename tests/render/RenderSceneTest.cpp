@@ -1,0 +1,225 @@
+// RenderSceneTest: the real game scene drawn by the GL renderer, frame by frame as the game runs.
+//
+// Set OCTAROLL_SHOTS to a folder to get the frames these tests look at as PNG files there.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <functional>
+
+#include "content/GameScene.h"
+#include "content/LevelFile.h"
+#include "platform/Engine.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/gl/GlContext.h"
+#include "platform/render/gl/Picture.h"
+#include "platform/ui/Canvas.h"
+#include "render/Png.h"
+#include "tunnel/Threat.h"
+
+namespace {
+
+using gltest::GlContext;
+using gltest::Picture;
+
+constexpr int kWidth = 540, kHeight = 960;
+constexpr double kFrame = 1.0 / 60.0;
+
+// Feeds queued pointer steps, one a frame.
+class Pointer : public input::Source {
+  public:
+    std::deque<std::function<void(input::Input&)>> steps;
+    void Pump(input::Input& in, double) override {
+        if (steps.empty()) return;
+        steps.front()(in);
+        steps.pop_front();
+    }
+};
+
+glm::vec3 Hsv(const glm::vec3& rgb) {
+    const float mx = std::max({rgb.x, rgb.y, rgb.z}), mn = std::min({rgb.x, rgb.y, rgb.z});
+    const float d = mx - mn;
+    float h = 0.0f;
+    if (d > 0.0f) {
+        if (mx == rgb.x)
+            h = std::fmod((rgb.y - rgb.z) / d + 6.0f, 6.0f);
+        else if (mx == rgb.y)
+            h = (rgb.z - rgb.x) / d + 2.0f;
+        else
+            h = (rgb.x - rgb.y) / d + 4.0f;
+    }
+    return {h * 60.0f, mx > 0.0f ? d / mx : 0.0f, mx};
+}
+
+float HueDistance(float a, float b) {
+    const float d = std::fabs(a - b);
+    return std::min(d, 360.0f - d);
+}
+
+class RenderSceneTest : public ::testing::Test {
+  protected:
+    platform::Engine engine{11};
+    Pointer pointer;
+    std::unique_ptr<gl::GlRenderer> renderer;
+    const content::LevelFile& levels() {
+        static const content::LevelFile file =
+            *content::LoadLevels(std::string(OCTAROLL_SOURCE_DIR) + "/assets/levels.toml");
+        return file;
+    }
+
+    // The run starts on this level (0-based).
+    virtual int StartLevel() const { return 0; }
+
+    void SetUp() override {
+        GlContext* ctx = GlContext::Get();
+        if (!ctx) GTEST_SKIP() << GlContext::why();
+        std::string error;
+        renderer = ctx->NewRenderer(kWidth, kHeight, error);
+        ASSERT_TRUE(renderer) << error;
+        engine.settings->SetInt("Level", StartLevel());
+        content::BuildGameScene(engine, levels());
+        engine.inputSource = &pointer;
+        engine.input.screenWidth = kWidth;
+        engine.input.screenHeight = kHeight;
+        engine.renderer = renderer.get();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i)
+            engine.Frame(kFrame);
+    }
+    void Click(const char* name) {
+        scene::SceneObject* o = engine.scene.Find(name);
+        ASSERT_NE(o, nullptr) << name;
+        glm::vec2 at;
+        ASSERT_TRUE(engine.ui.ScreenCenterOf(*o, engine.scene, at)) << name;
+        pointer.steps.push_back([at](input::Input& in) {
+            in.MoveMouse(at);
+            in.PressMouse(0);
+        });
+        pointer.steps.push_back([](input::Input& in) { in.ReleaseMouse(0); });
+        Frames(2);
+    }
+    Picture Shot(const std::string& name) {
+        Picture p = Picture::Read(*renderer);
+        if (const char* dir = std::getenv("OCTAROLL_SHOTS")) {
+            EXPECT_TRUE(gltest::WritePng(std::string(dir) + "/" + name + ".png", p));
+        }
+        return p;
+    }
+    // Draws the current state again without stepping the game.
+    Picture Redraw(const std::string& name) {
+        render::RenderFrame(engine.scene, engine.cameras, renderer.get());
+        return Shot(name);
+    }
+    // The named element's screen rectangle as picture rows and columns, cut to the screen.
+    glm::ivec4 ScreenBox(const char* name) {
+        scene::SceneObject* o = engine.scene.Find(name);
+        EXPECT_NE(o, nullptr) << name;
+        if (!o) return {0, 0, 0, 0};
+        const ui::Box b = ui::Canvas::Of(*o)->ScreenRect(*o, glm::vec2(kWidth, kHeight));
+        return {std::max(0, static_cast<int>(b.min.x)),
+                std::max(0, kHeight - static_cast<int>(b.max.y)),
+                std::min(kWidth, static_cast<int>(b.max.x)),
+                std::min(kHeight, kHeight - static_cast<int>(b.min.y))};
+    }
+    // Pixels whose hue is the wall's, with colour enough to tell (lighting and fog darken).
+    int WallPixels(const Picture& p, const glm::vec4& wall) {
+        const glm::vec3 want = Hsv(glm::vec3(wall));
+        return p.Count([&](const glm::ivec4& c) {
+            const glm::vec3 got = Hsv(glm::vec3(c) / 255.0f);
+            return got.y > 0.3f && got.z > 0.12f && HueDistance(got.x, want.x) < 12.0f;
+        });
+    }
+};
+
+TEST_F(RenderSceneTest, ARunShowsTheLevelsWallsAndMovesOn) {
+    Frames(2);
+    const Picture menu = Shot("menu");
+    // The menu's title, over the tunnel that already runs beneath it.
+    const glm::ivec4 title = ScreenBox("TitleText");
+    auto white = [](const glm::ivec4& c) { return c.x > 200 && c.y > 200 && c.z > 200; };
+    EXPECT_GT(menu.Count(title.x, title.y, title.z, title.w, white), 500);
+    Click("PlayButton");
+    Frames(60);
+    const Picture run = Shot("run-60");
+    ASSERT_EQ(run.width, kWidth);
+    ASSERT_EQ(run.height, kHeight);
+    // Not blank: most of the screen is tunnel, in the first level's wall colour.
+    const int total = kWidth * kHeight;
+    const glm::ivec4 corner = run.At(0, 0);
+    EXPECT_GT(run.Count([&](const glm::ivec4& c) { return c != corner; }), total / 2);
+    EXPECT_GT(WallPixels(run, levels().levels[0].wall), total / 5);
+    // Another level's colour is not what is drawn.
+    EXPECT_LT(WallPixels(run, levels().levels[2].wall), total / 50);
+
+    Frames(20);
+    const Picture later = Shot("run-80");
+    EXPECT_NE(later, run);
+    // The display has faded in: the score is drawn where the layout puts it.
+    const glm::ivec4 score = ScreenBox("ScoreText");
+    ASSERT_LT(score.x, score.z);
+    ASSERT_LT(score.y, score.w);
+    auto bright = [](const glm::ivec4& c) { return c.x > 200 && c.y > 200 && c.z > 200; };
+    EXPECT_GT(later.Count(score.x, score.y, score.z, score.w, bright), 100);
+
+    // Within a frame's budget of draw calls for the world and the in-run display.
+    EXPECT_LE(renderer->drawCalls(), 40);
+    EXPECT_GT(renderer->drawCalls(), 0);
+}
+
+TEST_F(RenderSceneTest, TheBendMovesTheFarTunnel) {
+    Click("PlayButton");
+    Frames(30);
+    render::ShaderGlobals& g = engine.shaderGlobals;
+    render::Camera* camera = render::Camera::Main(engine.scene);
+    ASSERT_NE(camera, nullptr);
+    g.SetGlobalFloat("_HORIZON", camera->transform().position().z);
+    g.SetGlobalFloat("_SPREAD", 8.0f);
+    g.SetGlobalMatrix("_Camera2World", camera->cameraToWorldMatrix());
+    g.SetGlobalMatrix("_World2Camera", camera->worldToCameraMatrix());
+    g.SetGlobalFloat("_BEND_X", 0.0f);
+    g.SetGlobalFloat("_BEND_Y", 0.0f);
+    const Picture flat = Redraw("bend-none");
+    g.SetGlobalFloat("_BEND_X", 0.012f);
+    g.SetGlobalFloat("_BEND_Y", 0.008f);
+    const Picture bent = Redraw("bend-right-up");
+    EXPECT_NE(bent, flat);
+    // The far end, at the middle of the screen unbent, goes up and to the right: more of the
+    // tunnel's dark far end is now right of the middle than left of it.
+    auto dark = [](const glm::ivec4& c) { return c.x + c.y + c.z < 60; };
+    const int leftFlat = flat.Count(0, 0, kWidth / 2, kHeight, dark);
+    const int rightFlat = flat.Count(kWidth / 2, 0, kWidth, kHeight, dark);
+    const int leftBent = bent.Count(0, 0, kWidth / 2, kHeight, dark);
+    const int rightBent = bent.Count(kWidth / 2, 0, kWidth, kHeight, dark);
+    EXPECT_GT(rightBent - leftBent, rightFlat - leftFlat);
+}
+
+class RenderLevel10Test : public RenderSceneTest {
+  protected:
+    int StartLevel() const override { return 9; }
+};
+
+TEST_F(RenderLevel10Test, DeepInARunTheTunnelWearsItsLevelsColourInFewDrawCalls) {
+    Click("PlayButton");
+    Frames(300);
+    const Picture p = Shot("level10-300");
+    EXPECT_GT(WallPixels(p, levels().levels[9].wall), kWidth * kHeight / 5);
+    EXPECT_LE(renderer->drawCalls(), 40);
+    // Threats are out by now and stand out from the walls in their own colours.
+    std::vector<float> hues;
+    for (Threat* t : engine.scene.FindObjectsOfType<Threat>())
+        if (auto* r = t->object().GetBehaviour<render::MeshRenderer>())
+            hues.push_back(Hsv(glm::vec3(r->sharedMaterial()->color)).x);
+    ASSERT_FALSE(hues.empty());
+    const float wallHue = Hsv(glm::vec3(levels().levels[9].wall)).x;
+    const int threatPixels = p.Count([&](const glm::ivec4& c) {
+        const glm::vec3 got = Hsv(glm::vec3(c) / 255.0f);
+        if (got.y < 0.4f || got.z < 0.2f || HueDistance(got.x, wallHue) < 15.0f) return false;
+        for (float h : hues)
+            if (HueDistance(got.x, h) < 15.0f) return true;
+        return false;
+    });
+    EXPECT_GT(threatPixels, 1000);
+}
+
+}  // namespace
