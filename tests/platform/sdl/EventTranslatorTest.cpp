@@ -1,6 +1,7 @@
 // EventTranslatorTest: synthetic SDL events in, input::Input's keys, pointer, touches and pad out.
 #include "platform/sdl/EventTranslator.h"
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,9 @@ struct KeyCase {
     SDL_Keycode key;
     std::vector<std::string> names;  // what the key holds
 };
+void PrintTo(const KeyCase& c, std::ostream* out) {
+    *out << SDL_GetKeyName(c.key);
+}
 
 class EventTranslatorKeys : public EventTranslatorTest,
                             public ::testing::WithParamInterface<KeyCase> {};
@@ -256,6 +260,10 @@ struct StickCase {
     std::vector<int> values;  // left stick x, one frame each
     std::vector<std::string> fed;
 };
+void PrintTo(const StickCase& c, std::ostream* out) {
+    for (int v : c.values)
+        *out << v << ' ';
+}
 
 class EventTranslatorStick : public EventTranslatorTest,
                              public ::testing::WithParamInterface<StickCase> {};
