@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "content/GameScene.h"
+#include "content/LevelFile.h"
 #include "platform/Engine.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -97,6 +99,35 @@ TEST_F(PadFocusTest, NoButtonLeavesThePointAlone) {
     MakeScreen("Empty");
     EXPECT_EQ(Focused(), "nothing");
     EXPECT_EQ(point, glm::vec2(-1.0f));
+}
+
+// The rule on the game's own screens: A plays from the main menu, pauses a run, resumes it.
+TEST(PadFocusOnTheGame, PlayThenPauseThenResume) {
+    const auto levels =
+        content::LoadLevels(std::string(OCTAROLL_SOURCE_DIR) + "/assets/levels.toml");
+    ASSERT_TRUE(levels) << levels.error();
+    platform::Engine engine{1};
+    content::BuildGameScene(engine, *levels);
+    const auto frames = [&engine](int n) {
+        for (int i = 0; i < n; ++i)
+            engine.Frame(1.0 / 60.0);
+    };
+    const auto press = [&engine]() -> std::string {
+        glm::vec2 point;
+        ui::Button* b = sdl::PadFocus(engine.scene, engine.ui, point);
+        if (!b) return "nothing";
+        b->Click();
+        return b->object().name;
+    };
+    frames(60);
+    EXPECT_EQ(press(), "PlayButton");
+    frames(180);  // the menu fades out and the run gets going
+    EXPECT_EQ(press(), "PauseButton");
+    EXPECT_EQ(engine.clock.timeScale, 0.0f);
+    frames(60);
+    EXPECT_EQ(press(), "ResumeButton");
+    EXPECT_EQ(engine.clock.timeScale, 1.0f);
+    engine.Quit();
 }
 
 }  // namespace
