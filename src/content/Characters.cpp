@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "content/Meshes.h"
+#include "effects/ColorLerper.h"
+#include "effects/ColorLerper2.h"
 #include "flow/Character.h"
 #include "flow/CharacterManager.h"
 #include "flow/CharacterPickerBox.h"
@@ -197,11 +199,11 @@ ui::Text& Label(scene::Scene& scene, const std::string& name, scene::SceneObject
 
 scene::SceneObject& Mark(scene::Scene& scene, const std::string& name, scene::SceneObject& box,
                          glm::vec2 position, const std::string& text, const glm::vec4& colour) {
-    scene::SceneObject& o = Ui(scene, name, box, position, {180, 56});
+    scene::SceneObject& o = Ui(scene, name, box, position, {140, 50});
     auto& back = o.AddBehaviour<ui::Image>();
     back.sprite = "rounded-panel";
     back.color = colour;
-    Label(scene, name + "Label", o, {0, 0}, {180, 56}, text, 26);
+    Label(scene, name + "Label", o, {0, 0}, {140, 50}, text, 22);
     return o;
 }
 
@@ -246,9 +248,10 @@ void BuildCharacters(platform::Engine& engine, scene::SceneObject& player,
     for (int id = 0; id <= 6; ++id) {
         const Rider* r = id > 0 ? &Roster()[id - 1] : nullptr;
         const std::string n = std::to_string(id);
-        const glm::vec2 at{-330.0f + 220.0f * static_cast<float>(id % 4),
-                           id < 4 ? 160.0f : -160.0f};
-        scene::SceneObject& o = Ui(scene, "CharacterBox" + n, characterMenuGroup, at, {200, 280});
+        // Three a row, so the menu fits a portrait screen.
+        const glm::vec2 at{-175.0f + 175.0f * static_cast<float>(id % 3),
+                           240.0f - 230.0f * static_cast<float>(id / 3)};
+        scene::SceneObject& o = Ui(scene, "CharacterBox" + n, characterMenuGroup, at, {160, 220});
         auto& back = o.AddBehaviour<ui::Image>();
         back.sprite = "rounded-panel";
         back.color = r ? r->colour * glm::vec4(0.6f, 0.6f, 0.6f, 0.95f)
@@ -259,33 +262,43 @@ void BuildCharacters(platform::Engine& engine, scene::SceneObject& player,
         b.RequiredLevel = r ? r->requiredLevel : 0;
         b.HasBg = "rounded-panel";
         b.NoHasBg = "rounded-panel-dim";
-        b.HeadText = &Label(scene, "HeadText" + n, o, {0, 100}, {200, 50}, b.CharacterName, 30);
-        b.PickButton = &Mark(scene, "PickButton" + n, o, {0, -90}, "PICK", {0.2f, 0.6f, 0.3f, 1});
+        b.HeadText = &Label(scene, "HeadText" + n, o, {0, 80}, {160, 44}, b.CharacterName, 26);
+        b.PickButton = &Mark(scene, "PickButton" + n, o, {0, -75}, "PICK", {0.2f, 0.6f, 0.3f, 1});
         b.PickButton->AddBehaviour<ui::Button>().AddListener(
             [m = &manager, id] { m->SetSelectedCharacter(id); });
         b.PickedButton =
-            &Mark(scene, "PickedButton" + n, o, {0, -90}, "CHOSEN", {0.9f, 0.8f, 0.2f, 1});
+            &Mark(scene, "PickedButton" + n, o, {0, -75}, "CHOSEN", {0.9f, 0.8f, 0.2f, 1});
         b.LockedButton =
-            &Mark(scene, "LockedButton" + n, o, {0, -90},
+            &Mark(scene, "LockedButton" + n, o, {0, -75},
                   "LEVEL " + std::to_string(b.RequiredLevel + 1), {0.25f, 0.25f, 0.3f, 1});
-        b.NewTag = &Mark(scene, "NewTag" + n, o, {60, 125}, "NEW", {0.9f, 0.2f, 0.3f, 1});
+        b.NewTag = &Mark(scene, "NewTag" + n, o, {40, 110}, "NEW", {0.9f, 0.2f, 0.3f, 1});
         b.NewTag->SetActive(false);
         store.characterPickerBoxes.push_back(&b);
     }
 
     // The character turning on its stand while the menu is open.
-    scene::SceneObject& shown = scene.Create("CharacterMenuModels");
+    // Both ride with the player, who travels on under the menus.
+    scene::SceneObject& shown = scene.Create("CharacterMenuModels", &player);
     shown.transform().localPosition = {0.0f, -1.75f, 4.0f};
     Shape(scene, shown, Roster().back(), box, sphere);
     shown.SetActive(false);
 
     // The main menu's character with its props.
-    scene::SceneObject& hero = scene.Create("MainMenuCharacter");
+    scene::SceneObject& hero = scene.Create("MainMenuCharacter", &player);
     hero.transform().localPosition = {0.0f, -1.75f, 5.0f};
     scene::SceneObject& bip = scene.Create("Bip001", &hero);
     bip.transform().localPosition = {0, 0.35f, 0};
     bip.transform().localScale = {0.6f, 0.7f, 0.45f};
     bip.AddBehaviour<render::MeshRenderer>(box, Paint("Hero Body", {0.3f, 0.5f, 0.9f, 1}));
+    {
+        // The body breathes between two blues in normal mode.
+        auto& breathe = bip.AddBehaviour<ColorLerper2>();
+        breathe.startColor = {0.45f, 0.7f, 1.0f, 1.0f};
+        breathe.endColor = {0.25f, 0.42f, 0.85f, 1.0f};
+        breathe.duration = 1.5f;
+        breathe.speed = 1.0f;
+        breathe.delay = 0.5f;
+    }
     scene::SceneObject& head = scene.Create("Object001", &hero);
     head.transform().localPosition = {0, 0.9f, 0};
     head.transform().localScale = glm::vec3(0.4f);
@@ -294,6 +307,17 @@ void BuildCharacters(platform::Engine& engine, scene::SceneObject& player,
     bomb.transform().localPosition = {0.45f, 0.3f, 0};
     bomb.transform().localScale = glm::vec3(0.25f);
     bomb.AddBehaviour<render::MeshRenderer>(sphere, Paint("Bomb", {0.1f, 0.1f, 0.1f, 1}));
+    // The lit fuse on top of the bomb, glowing from orange to yellow.
+    scene::SceneObject& fuse = scene.Create("Fuse", &bomb);
+    fuse.transform().localPosition = {0.0f, 0.6f, 0.0f};
+    fuse.transform().localScale = glm::vec3(0.35f);
+    fuse.AddBehaviour<render::MeshRenderer>(sphere, Paint("Fuse", {1.0f, 0.45f, 0.1f, 1}));
+    {
+        auto& glow = fuse.AddBehaviour<ColorLerper>();
+        glow.speed = 1.6f;
+        glow.startColor = {1.0f, 0.4f, 0.05f, 1.0f};
+        glow.endColor = {1.0f, 0.95f, 0.3f, 1.0f};
+    }
     scene::SceneObject& smoke = scene.Create("Smoke", &hero);
     smoke.transform().localPosition = {0.45f, 0.55f, 0};
     smoke.transform().localScale = glm::vec3(0.2f);

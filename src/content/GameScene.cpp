@@ -6,13 +6,18 @@
 
 #include "audio/AudioManager.h"
 #include "content/Characters.h"
+#include "content/Decorations.h"
 #include "content/Meshes.h"
+#include "content/Pulse.h"
 #include "content/Sounds.h"
 #include "effects/AnimateTunnelManager.h"
+#include "effects/Colour.h"
 #include "flow/CharacterManager.h"
+#include "flow/CrazyModeEnabledTextEffect.h"
 #include "flow/EventManager.h"
 #include "flow/LevelButton.h"
 #include "flow/SwitchHandler.h"
+#include "flow/UIColorAnimation.h"
 #include "platform/Engine.h"
 #include "platform/physics/Body.h"
 #include "platform/physics/BoxCollider.h"
@@ -20,6 +25,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/sound/SoundPlayer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Group.h"
@@ -50,6 +56,11 @@ void ResetGameState() {
 }
 
 namespace {
+
+// Crazy mode's colours on the menu: the glowing images and the title.
+const glm::vec4 kCrazyPink{1.0f, 0.25f, 0.85f, 1.0f};
+const glm::vec4 kCrazyCyan{0.2f, 0.95f, 1.0f, 1.0f};
+const glm::vec4 kCrazyYellow{1.0f, 0.9f, 0.2f, 1.0f};
 
 // The shared assets every template draws on.
 struct Assets {
@@ -97,6 +108,7 @@ scene::SceneObject& UiGroup(scene::Scene& scene, const std::string& name,
     auto& r = o.AddBehaviour<ui::Rect>();
     r.anchorMin = {0, 0};
     r.anchorMax = {1, 1};
+    r.sizeDelta = {0, 0};  // exactly the screen
     auto& g = o.AddBehaviour<ui::Group>();
     g.alpha = alpha;
     g.interactable = g.blocksRaycasts = alpha > 0.0f;
@@ -135,11 +147,100 @@ void BindControls(scene::Scene& scene, EventManager& flow) {
     Bind(scene, "LevelMenuBackButton", [f] { f->BackMainMenuFromLevelMenu(); });
     Bind(scene, "CharacterMenuButton", [f] { f->ShowCharactersMenu(); });
     Bind(scene, "CharacterMenuBackButton", [f] { f->BackMainMenuFromCharacterMenu(); });
+    if (auto* crazy = scene.FindObjectOfType<SwitchHandler>()) {
+        Bind(scene, "CrazySwitch", [crazy] { crazy->OnSwitchBtnClicked(); });
+        crazy->onModeChanged = [f] { f->BGMMusic(); };
+    }
+}
+
+// The switch between the modes, wired to the menu's objects; the flow controller finds it.
+void BuildSwitchHandler(scene::Scene& scene, AnimateTunnelManager& animator) {
+    auto& handler = scene.Create("Crazy Switch").AddBehaviour<SwitchHandler>();
+    handler.switchBtn = scene.Find("CrazySwitchKnob");
+    handler.background = scene.Find("CrazySwitch");
+    handler.titleObject = scene.Find("TitleText");
+    handler.switchLockArea = scene.Find("CrazyLockArea");
+    handler.animateTunnelManager = &animator;
+    // Hidden until a run in crazy mode (a find sees only active objects).
+    for (const auto& o : scene.objects()) {
+        if (o->name == "CrazyTitle") handler.cmTitleObject = o.get();
+        if (o->name == "InGameCrazyIcon") handler.inGameCrazyIcon = o.get();
+    }
+}
+
+// The crazy-mode title in place of the normal one, and the images around the title that glow
+// in crazy mode (white in normal mode).
+void BuildCrazyTitle(scene::Scene& scene, scene::SceneObject& menu) {
+    scene::SceneObject& title =
+        UiObject(scene, "CrazyTitle", menu, {0.5f, 1.0f}, {0, -190}, {480, 160});
+    auto& name =
+        UiText(scene, "CrazyTitleText", title, {0.5f, 0.5f}, {0, 10}, {480, 120}, "OCTAROLL", 80);
+    auto& effect = name.object().AddBehaviour<CrazyModeEnabledTextEffect>();
+    effect.rhythm = 0.45f;
+    effect.delayMultiplier = 1;
+    effect.colorPick = kCrazyPink;
+    effect.colorPick2 = kCrazyCyan;
+    UiText(scene, "CrazyTitleSubText", title, {0.5f, 0.5f}, {0, -55}, {480, 40}, "CRAZY MODE", 30)
+        .color = kCrazyYellow;
+    title.SetActive(false);
+
+    const struct {
+        const char* name;
+        glm::vec2 at, size;
+        const char* sprite;
+        float rhythm;
+        int delayMultiplier;
+        glm::vec4 colour;
+    } glows[] = {
+        {"GlowStarLeft", {-215, -190}, {44, 44}, "star", 0.5f, 1, kCrazyPink},
+        {"GlowStarRight", {215, -190}, {44, 44}, "star", 0.5f, 2, kCrazyCyan},
+        {"GlowBar", {0, -262}, {300, 6}, "", 0.8f, 3, kCrazyYellow},
+    };
+    for (const auto& g : glows) {
+        auto& image =
+            UiObject(scene, g.name, menu, {0.5f, 1.0f}, g.at, g.size).AddBehaviour<ui::Image>();
+        image.sprite = g.sprite;
+        image.raycastTarget = false;
+        auto& glow = image.object().AddBehaviour<UIColorAnimation>();
+        glow.rhythm = g.rhythm;
+        glow.delayMultiplier = g.delayMultiplier;
+        glow.colorPick = g.colour;
+    }
+}
+
+// The two-position switch: a track that takes the press, the knob on it, and the lock over it
+// until crazy mode opens.
+void BuildCrazySwitch(scene::Scene& scene, scene::SceneObject& menu) {
+    UiText(scene, "CrazySwitchLabel", menu, {0.5f, 0.5f}, {0, -215}, {300, 40}, "CRAZY MODE", 28);
+    scene::SceneObject& track =
+        UiObject(scene, "CrazySwitch", menu, {0.5f, 0.5f}, {0, -265}, {150, 64});
+    auto& back = track.AddBehaviour<ui::Image>();
+    back.sprite = "switch-track";
+    back.color = {48.0f / 255, 48.0f / 255, 48.0f / 255, 212.0f / 255};
+    track.AddBehaviour<ui::Button>();
+    auto& knob = UiObject(scene, "CrazySwitchKnob", track, {0.5f, 0.5f}, {0, 0}, {56, 56})
+                     .AddBehaviour<ui::Image>();
+    knob.sprite = "knob";
+    knob.raycastTarget = false;
+    knob.object().transform().localPosition.x = -36.983f;
+    scene::SceneObject& lock =
+        UiObject(scene, "CrazyLockArea", track, {0.5f, 0.5f}, {0, 0}, {150, 64});
+    auto& shade = lock.AddBehaviour<ui::Image>();
+    shade.sprite = "switch-track";
+    shade.color = {0.0f, 0.0f, 0.0f, 0.55f};
+    shade.raycastTarget = false;
+    auto& padlock = UiObject(scene, "CrazyLockIcon", lock, {0.5f, 0.5f}, {0, 0}, {40, 40})
+                        .AddBehaviour<ui::Image>();
+    padlock.sprite = "lock";
+    padlock.raycastTarget = false;
+    UiText(scene, "CrazyLockText", lock, {0.5f, 0.5f}, {0, -50}, {300, 30}, "REACH LEVEL 30", 20)
+        .color = {1.0f, 1.0f, 1.0f, 0.7f};
 }
 
 void BuildUi(scene::Scene& scene) {
     scene::SceneObject& canvas = scene.Create("Canvas");
-    canvas.AddBehaviour<ui::Canvas>();
+    // The portrait layout stays whole on any screen shape.
+    canvas.AddBehaviour<ui::Canvas>().expand = true;
 
     // During a run: the score at the top, the level bar under it, level and speed in the corners.
     // Hidden until a run starts: the game opens on the main menu.
@@ -177,6 +278,13 @@ void BuildUi(scene::Scene& scene) {
         .AddBehaviour<ui::Image>()
         .sprite = "pause";
     inGame.transform().Find("PauseButton")->object().AddBehaviour<ui::Button>();
+    // Shown through runs in crazy mode; the switch decides.
+    auto& crazyIcon = UiObject(scene, "InGameCrazyIcon", inGame, {0.0f, 1.0f}, {70, -125}, {52, 52})
+                          .AddBehaviour<ui::Image>();
+    crazyIcon.sprite = "star";
+    crazyIcon.color = kCrazyPink;
+    crazyIcon.raycastTarget = false;
+    crazyIcon.object().SetActive(false);
     auto& wait =
         UiText(scene, "WaitForContinueText", inGame, {0.5f, 0.5f}, {0, 40}, {300, 200}, "", 140);
     wait.color.w = 0.0f;
@@ -193,15 +301,25 @@ void BuildUi(scene::Scene& scene) {
     // The main menu: the title, the level line, play, and the way to the other menus.
     scene::SceneObject& menu = UiGroup(scene, "Main Menu UI", canvas, 1.0f);
     UiText(scene, "TitleText", menu, {0.5f, 1.0f}, {0, -190}, {480, 120}, "OCTAROLL", 80);
+    BuildCrazyTitle(scene, menu);
     UiText(scene, "Current Level Text", menu, {0.5f, 0.5f}, {0, 160}, {400, 50}, "Level: 1", 36);
     UiButton(scene, "PlayButton", menu, {0.5f, 0.5f}, {0, 20}, {260, 110}, "PLAY", 52);
     UiButton(scene, "LevelMenuButton", menu, {0.5f, 0.5f}, {-120, -140}, {200, 80}, "LEVELS", 30);
     UiButton(scene, "CharacterMenuButton", menu, {0.5f, 0.5f}, {120, -140}, {200, 80}, "RIDERS",
              30);
+    // The badge on the riders' button while a newly unlocked character waits to be seen.
+    auto& badge = UiObject(scene, "NewCharacterBadge", *scene.Find("CharacterMenuButton"),
+                           {1.0f, 1.0f}, {-8, -8}, {30, 30})
+                      .AddBehaviour<ui::Image>();
+    badge.sprite = "badge";
+    badge.color = {0.95f, 0.2f, 0.3f, 1.0f};
+    badge.raycastTarget = false;
+    badge.object().SetActive(false);
+    BuildCrazySwitch(scene, menu);
     // The speaker; the audio manager gives it its sprites and its press.
     UiObject(scene, "Mute", menu, {1.0f, 1.0f}, {-60, -60}, {80, 80});
-    UiText(scene, "LastScoreText", menu, {0.5f, 0.0f}, {0, 220}, {400, 50}, "Last: 0", 32);
-    UiText(scene, "BestScoreText", menu, {0.5f, 0.0f}, {0, 170}, {400, 50}, "Best: 0", 32);
+    UiText(scene, "LastScoreText", menu, {0.5f, 0.0f}, {-120, 110}, {230, 50}, "Last: 0", 32);
+    UiText(scene, "BestScoreText", menu, {0.5f, 0.0f}, {120, 110}, {230, 50}, "Best: 0", 32);
 
     // Over a struck run: the score lines and the three ways on.
     scene::SceneObject& over = UiGroup(scene, "Game Over Menu", canvas, 0.0f);
@@ -406,8 +524,8 @@ void BuildGameScene(platform::Engine& engine, const LevelFile& levels,
     scene.Create("Score").AddBehaviour<ScoreManager>();
 
     Assets assets;
-    assets.threatNormal = {NewMaterial("Threat A", {0.97f, 0.26f, 0.21f, 1.0f}),
-                           NewMaterial("Threat B", {1.0f, 0.45f, 0.15f, 1.0f})};
+    // One material for every threat in normal mode: its colour is drawn anew each run.
+    assets.threatNormal = {NewMaterial("Threat", {0.97f, 0.26f, 0.21f, 1.0f})};
     assets.threatCrazy = {NewMaterial("Crazy Threat A", {0.1f, 1.0f, 0.9f, 1.0f}),
                           NewMaterial("Crazy Threat B", {1.0f, 1.0f, 0.2f, 1.0f})};
     scene::SceneObject& templates = scene.Create("Level Templates");
@@ -422,6 +540,10 @@ void BuildGameScene(platform::Engine& engine, const LevelFile& levels,
     // flash, come before the tunnel, whose first pool may be built in crazy mode.
     scene::SceneObject& player = BuildPlayer(scene);
     auto& animator = scene.Create("Animate Tunnel Manager").AddBehaviour<AnimateTunnelManager>();
+    BuildSwitchHandler(scene, animator);
+    // Every run starts with a new colour for the material all threats share in normal mode.
+    scene.Create("Threat Colour").AddBehaviour<Colour>().sharedThreatMaterial =
+        assets.threatNormal[0];
 
     // The tunnel comes before the flow controller, whose main menu shows the stored level.
     // Wired while switched off: its creation step reads these fields.
@@ -444,6 +566,9 @@ void BuildGameScene(platform::Engine& engine, const LevelFile& levels,
         &scene.Create("Level Up Particles").AddBehaviour<render::ParticleEffect>();
     eventManager.impactParticleEffect =
         &scene.Create("Impact Particles").AddBehaviour<render::ParticleEffect>();
+    eventManager.cmLockArea = scene.Find("CrazyLockArea");
+    for (const auto& o : scene.objects())
+        if (o->name == "NewCharacterBadge") eventManager.mainMenuNewCharacterAlert = o.get();
     eventManager.gameInClips = InRunTracks().normal;
     eventManager.gameInClipsCrazyMode = InRunTracks().crazy;
     eventManager.interstitialUnitId = options.config.interstitialUnit;
@@ -461,6 +586,10 @@ void BuildGameScene(platform::Engine& engine, const LevelFile& levels,
     // The riders sit with the detectors under the player; their menu fills "CharacterMenu".
     for (const auto& o : scene.objects())
         if (o->name == "CharacterMenu") BuildCharacters(engine, player, *o);
+    // Last of all: the bend, the backdrop and the surroundings find what they move.
+    BuildDecorations(engine, options.freeCamera);
+    // Shapes that pulse with the menu music.
+    BuildPulsingShapes(engine, scene.FindBehaviour<sound::SoundPlayer>("BGM"));
 }
 
 }  // namespace content

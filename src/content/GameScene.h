@@ -47,6 +47,8 @@ constexpr float kSlotRoll[8] = {0.0f, -45.0f, -90.0f, -135.0f, 180.0f, 45.0f, 90
 struct SceneOptions {
     RotationType steering = RotationType::FixedAngle;
     bool mobile = false;
+    // A debug camera flown with the keys and mouse in place of the player's.
+    bool freeCamera = false;
     // Advert units, the rewarded keyword and the store page (assets/config.toml).
     Config config;
 };

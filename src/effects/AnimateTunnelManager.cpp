@@ -100,8 +100,16 @@ void AnimateTunnelManager::KillAllSeq() {
         engine().tweens.Kill(h);
 }
 
+std::vector<TunnelSegment*> AnimateTunnelManager::SegmentsToDress() {
+    // The active segments and those just passed, which come back ahead when recycled: a
+    // segment waiting behind the player must not return in the other mode's look.
+    std::vector<TunnelSegment*> all = TunnelManager::activeTunnelSegments;
+    all.insert(all.end(), TunnelManager::Recyclables.begin(), TunnelManager::Recyclables.end());
+    return all;
+}
+
 void AnimateTunnelManager::ArrangeTunnelSegmentMaterials(bool isCrazyMode) {
-    for (TunnelSegment* segment : TunnelManager::activeTunnelSegments) {
+    for (TunnelSegment* segment : SegmentsToDress()) {
         if (!segment) continue;
         const render::MaterialRef& wanted =
             isCrazyMode ? segment->crazyModeMaterial : segment->normalModeMaterial;
@@ -140,7 +148,7 @@ std::vector<Threat*> AnimateTunnelManager::ThreatsOf(
 }
 
 void AnimateTunnelManager::ArrangeThreatMaterials(bool isCrazyMode) {
-    for (TunnelSegment* segment : TunnelManager::activeTunnelSegments) {
+    for (TunnelSegment* segment : SegmentsToDress()) {
         if (!segment) continue;
         for (scene::SceneObject* o : segment->threats) {
             if (!o) continue;

@@ -28,6 +28,7 @@ namespace ui {
 class Group;
 }
 class Threat;
+class TunnelSegment;
 
 class AnimateTunnelManager : public scene::Behaviour {
   public:
@@ -55,6 +56,7 @@ class AnimateTunnelManager : public scene::Behaviour {
 
   private:
     void KillAllSeq();
+    static std::vector<TunnelSegment*> SegmentsToDress();
     void ArrangeTunnelSegmentMaterials(bool isCrazyMode);
     void ArrangeThreatMaterials(bool isCrazyMode);
     void ArrangeColorLerpers(bool isCrazyMode);

@@ -5,10 +5,12 @@
 #include <cmath>
 #include <string>
 
+#include "effects/Colour.h"
 #include "flow/Character.h"
 #include "flow/CharacterManager.h"
 #include "flow/CharacterStoreManager.h"
 #include "flow/LevelButton.h"
+#include "flow/SwitchHandler.h"
 #include "platform/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/outside/Adverts.h"
@@ -75,6 +77,7 @@ void EventManager::Awake() {
     levelMenuGroup = scene.FindBehaviour<ui::Group>("Level Menu UI");
     gamePauseUI = scene.FindBehaviour<ui::Group>("Game Pause UI");
     characterMenuUI = scene.FindBehaviour<ui::Group>("CharacterMenu");
+    switchHandler = scene.FindObjectOfType<SwitchHandler>();
     leftImageArrow = scene.FindBehaviour<ui::Image>("LeftInfoArrowImage");
     rightImageArrow = scene.FindBehaviour<ui::Image>("RightInfoArrowImage");
     waitForContinueText = scene.FindBehaviour<ui::Text>("WaitForContinueText");
@@ -87,6 +90,7 @@ void EventManager::Awake() {
     crazyModeAvailableNotification = scene.FindBehaviour<ui::Group>("CrazyModeEnableNotification");
     newCharacterAlertNotification =
         scene.FindBehaviour<ui::Group>("NewCharacterEnableNotification");
+    colour = scene.FindObjectOfType<Colour>();
     FindMusicPlayers();
     if (outside::Adverts* adverts = engine().adverts.get()) adverts->Initialise([] {});
     RequestBanner();
@@ -110,6 +114,8 @@ void EventManager::ReferencesOf(scene::References& refs) {
     refs(levelUpParticleEffect);
     refs(impactParticleEffect);
     refs(cmLockArea);
+    refs(switchHandler);
+    refs(colour);
     refs(mainMenuCharacter);
     refs(charactersMenu3dModels);
     refs(characterStoreManager);
@@ -215,6 +221,7 @@ void EventManager::BackMainMenuFromCharacterMenu() {
 
 void EventManager::CheckMainCrazyModeMenuSwitchArea() {
     if (cmLockArea) cmLockArea->SetActive(engine().settings->GetInt("Level", 1) < kCrazyModeLevel);
+    if (switchHandler) switchHandler->ArrangeSwitchButton();
 }
 
 void EventManager::MainMenuCheckNewCharAlert() {
@@ -256,6 +263,7 @@ void EventManager::StartGame(bool isRewardedReturn) {
     RequestInterstitial();
     TunnelManager::generateThreats = true;
     ScoreManager::calculateScore = true;
+    if (colour) colour->GenerateColour();
     HideMainMenu();
     ShowInGameUI();
     HideGameOVerMenu();
@@ -397,15 +405,16 @@ void EventManager::CheckForReviewRequest() {
 }
 
 routine::Routine EventManager::FlashIn(ui::Group* group) {
+    // A group's alpha stays within 0..1, so the last step lands on the end exactly.
     while (group->alpha < 1.0f) {
-        group->alpha += engine().clock.deltaTime() / fadeSpeed;
+        group->alpha = ui::Group::Clamped(group->alpha + engine().clock.deltaTime() / fadeSpeed);
         co_await routine::NextFrame{};
     }
 }
 
 routine::Routine EventManager::FlashOut(ui::Group* group) {
     while (group->alpha > 0.0f) {
-        group->alpha -= engine().clock.deltaTime() / fadeSpeed;
+        group->alpha = ui::Group::Clamped(group->alpha - engine().clock.deltaTime() / fadeSpeed);
         co_await routine::NextFrame{};
     }
 }

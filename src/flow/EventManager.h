@@ -44,6 +44,8 @@ class Clip;
 }  // namespace sound
 
 class CharacterStoreManager;
+class Colour;
+class SwitchHandler;
 
 class EventManager : public scene::Behaviour {
   public:
@@ -53,6 +55,8 @@ class EventManager : public scene::Behaviour {
     float fadeSpeed = 0.6f;
     render::ParticleEffect* impactParticleEffect = nullptr;
     scene::SceneObject* cmLockArea = nullptr;
+    SwitchHandler* switchHandler = nullptr;               // found: the one in the scene
+    Colour* colour = nullptr;                             // found: the threat colour of every run
     scene::SceneObject* mainMenuCharacter = nullptr;      // the main-menu character's object
     ui::Group* mainMenuGroup = nullptr;                   // "Main Menu UI"
     ui::Group* inGameGroup = nullptr;                     // "In Game UI"

@@ -160,7 +160,7 @@ TEST_F(AnimateTunnelManagerTest, FindsCameraAndFlashAndKnowsTheRestPositions) {
         ExpectVec(rig.animator->segmentDefaultPositions[i], kRest[i], "P");
 }
 
-TEST_F(AnimateTunnelManagerTest, MaterialsSwapBothWaysOnActiveSegmentsOnly) {
+TEST_F(AnimateTunnelManagerTest, MaterialsSwapBothWaysOnActiveAndWaitingSegments) {
     Rig rig(3);
     // A second slot on one piece must survive the swap.
     auto* extra = rig.segments[0]->segments[3]->GetBehaviour<render::MeshRenderer>();
@@ -181,14 +181,16 @@ TEST_F(AnimateTunnelManagerTest, MaterialsSwapBothWaysOnActiveSegmentsOnly) {
                 rig.threatCrazy,
                 ::testing::Contains(t->GetBehaviour<render::MeshRenderer>()->sharedMaterial()));
         }
-    // The segment waiting to be recycled keeps its look.
+    // The segment waiting to be recycled changes too: it comes back ahead of the player.
     for (scene::SceneObject* w : rig.waiting->segments)
-        EXPECT_EQ(w->GetBehaviour<render::MeshRenderer>()->sharedMaterials[0], rig.normal);
+        EXPECT_EQ(w->GetBehaviour<render::MeshRenderer>()->sharedMaterials[0], rig.crazy);
     for (scene::SceneObject* t : rig.waiting->threats)
-        EXPECT_EQ(t->GetBehaviour<Threat>()->threatMaterials, rig.threatNormal);
+        EXPECT_EQ(t->GetBehaviour<Threat>()->threatMaterials, rig.threatCrazy);
 
     rig.animator->AnimateCrazyMode(false);
     EXPECT_FALSE(AnimateTunnelManager::IsCrazyMode);
+    for (scene::SceneObject* w : rig.waiting->segments)
+        EXPECT_EQ(w->GetBehaviour<render::MeshRenderer>()->sharedMaterials[0], rig.normal);
     for (TunnelSegment* s : rig.segments) {
         for (scene::SceneObject* w : s->segments)
             EXPECT_EQ(w->GetBehaviour<render::MeshRenderer>()->sharedMaterials[0], rig.normal);

@@ -3,12 +3,14 @@
 // Set OCTAROLL_SHOTS to a folder to get the frames these tests look at as PNG files there.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <deque>
 #include <functional>
 
 #include "content/GameScene.h"
 #include "content/LevelFile.h"
+#include "effects/Colour.h"
 #include "platform/Engine.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/gl/GlContext.h"
@@ -201,6 +203,11 @@ class RenderLevel10Test : public RenderSceneTest {
 
 TEST_F(RenderLevel10Test, DeepInARunTheTunnelWearsItsLevelsColourInFewDrawCalls) {
     Click("PlayButton");
+    // The run's threat colour is drawn at random; here it is one far from the walls' hue, so the
+    // threats can be told apart by colour alone.
+    Colour& colour = *engine.scene.FindObjectOfType<Colour>();
+    const float opposite = std::fmod(Hsv(glm::vec3(levels().levels[9].wall)).x + 180.0f, 360.0f);
+    colour.sharedThreatMaterial->color = Colour::FromHsv(opposite / 360.0f, 0.55f, 0.71f);
     Frames(300);
     const Picture p = Shot("level10-300");
     EXPECT_GT(WallPixels(p, levels().levels[9].wall), kWidth * kHeight / 5);

@@ -1,9 +1,6 @@
 // FlowTest: the run's states on the real scene, driven by clicks on the named controls.
 #include <gtest/gtest.h>
 
-#include <deque>
-#include <functional>
-
 #include "content/GameScene.h"
 #include "content/LevelFile.h"
 #include "flow/EventManager.h"
@@ -16,65 +13,15 @@
 #include "platform/ui/Text.h"
 #include "player/PlayerController.h"
 #include "player/ScoreManager.h"
+#include "scenarios/GameSceneTest.h"
 #include "tunnel/TunnelManager.h"
 #include "tunnel/TunnelSegment.h"
 
 namespace {
 
-constexpr double kFrame = 1.0 / 60.0;
+using scenario::kFrame;
 
-// Feeds queued pointer steps, one a frame.
-class Pointer : public input::Source {
-  public:
-    std::deque<std::function<void(input::Input&)>> steps;
-    void Pump(input::Input& in, double) override {
-        if (steps.empty()) return;
-        steps.front()(in);
-        steps.pop_front();
-    }
-};
-
-class FlowTest : public ::testing::Test {
-  protected:
-    platform::Engine engine{7};
-    Pointer pointer;
-
-    void SetUp() override {
-        static const content::LevelFile levels =
-            *content::LoadLevels(std::string(OCTAROLL_SOURCE_DIR) + "/assets/levels.toml");
-        content::BuildGameScene(engine, levels);
-        engine.inputSource = &pointer;
-    }
-    EventManager& flow() { return *engine.scene.FindObjectOfType<EventManager>(); }
-    PlayerController& player() { return *engine.scene.FindObjectOfType<PlayerController>(); }
-    ui::Group& Group(const char* name) { return *engine.scene.FindBehaviour<ui::Group>(name); }
-    std::string Text(const char* name) { return engine.scene.FindBehaviour<ui::Text>(name)->text; }
-    void Frames(int n) {
-        for (int i = 0; i < n; ++i)
-            engine.Frame(kFrame);
-    }
-    // Presses and releases the named control at its centre, as a player's finger would.
-    void Click(const char* name) {
-        scene::SceneObject* o = engine.scene.Find(name);
-        ASSERT_NE(o, nullptr) << name;
-        glm::vec2 at;
-        ASSERT_TRUE(engine.ui.ScreenCenterOf(*o, engine.scene, at)) << name;
-        pointer.steps.push_back([at](input::Input& in) {
-            in.MoveMouse(at);
-            in.PressMouse(0);
-        });
-        pointer.steps.push_back([](input::Input& in) { in.ReleaseMouse(0); });
-        Frames(2);
-    }
-    // Runs until the predicate holds; false if it never did within the frames given.
-    bool RunUntil(const std::function<bool()>& done, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            if (done()) return true;
-            engine.Frame(kFrame);
-        }
-        return done();
-    }
-};
+class FlowTest : public scenario::GameSceneTest {};
 
 TEST_F(FlowTest, TheGameOpensOnTheMainMenuWithTheWorldRunningEmpty) {
     EXPECT_EQ(Group("Main Menu UI").alpha, 1.0f);
@@ -246,34 +193,77 @@ TEST_F(AdvertFlowTest, ThePacedRunShowsAnInterstitialBeforeTheGameOverMenu) {
     EXPECT_FALSE(player().acceptInput);
 }
 
-TEST_F(AdvertFlowTest, AScriptedGameLogsItsEventsInOrder) {
+// Without an advert to show (none filled, or one that fails to show), the paced run still ends
+// in the game-over menu once the second has passed.
+class UnfilledAdvertFlowTest : public AdvertFlowTest,
+                               public ::testing::WithParamInterface<outside::AdMode> {
+  protected:
+    void SetUp() override {
+        engine.adverts = std::make_unique<outside::LocalAdverts>(engine.scene, GetParam());
+        FlowTest::SetUp();
+    }
+};
+
+TEST_P(UnfilledAdvertFlowTest, ThePacedRunGoesToTheMenuWithoutAnAdvert) {
+    flow().gameNumber = 2;
     Click("PlayButton");
-    StrikeAndWaitForTheMenu();
+    ASSERT_TRUE(RunUntil([] { return EventManager::TunnelFlexStop; }, 60 * 120));
+    EXPECT_TRUE(player().acceptInput);  // the second's wait
+    ASSERT_TRUE(RunUntil([this] { return !player().acceptInput; }, 90));
+    EXPECT_EQ(adverts().showingCount(), 0);
+    ASSERT_TRUE(RunUntil([this] { return Group("Game Over Menu").interactable; }, 120));
+    Click("RestartButton");
+    EXPECT_TRUE(RunUntil([this] { return player().acceptInput; }, 200));
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, UnfilledAdvertFlowTest,
+                         ::testing::Values(outside::AdMode::NoFill, outside::AdMode::FailShow));
+
+TEST_F(AdvertFlowTest, AScriptedGameLogsItsEventsInOrder) {
+    // The level each event names, read when it happens: a run may level up before its hit.
+    std::vector<std::string> at;
+    const auto level = [&at] { at.push_back(std::to_string(TunnelManager::currentLevel + 1)); };
+    Click("PlayButton");
+    level();
+    ASSERT_TRUE(RunUntil([] { return EventManager::TunnelFlexStop; }, 60 * 120));
+    level();
+    ASSERT_TRUE(RunUntil([this] { return Group("Game Over Menu").interactable; }, 300));
     Frames(40);
     Click("ContinueButton");
     Frames(200);
     Click("AdCloseButton");
     ASSERT_TRUE(RunUntil([this] { return player().acceptInput; }, 60 * 6));
+    level();
     // The continued run is the third start: its hit brings an interstitial first.
     ASSERT_TRUE(RunUntil([] { return EventManager::TunnelFlexStop; }, 60 * 120));
+    level();
     ASSERT_TRUE(RunUntil([this] { return adverts().showingCount() == 1; }, 90));
     Click("AdCloseButton");
     ASSERT_TRUE(RunUntil([this] { return Group("Game Over Menu").interactable; }, 300));
     Click("RestartButton");
     ASSERT_TRUE(RunUntil([this] { return player().acceptInput; }, 200));
+    level();
     ASSERT_TRUE(RunUntil([] { return EventManager::TunnelFlexStop; }, 60 * 120));
+    level();
     ASSERT_TRUE(RunUntil([this] { return Group("Game Over Menu").interactable; }, 300));
     Click("GameOverMainMenuButton");
 
     std::vector<std::string> log;
     for (const auto& e : static_cast<outside::LocalAnalytics&>(*engine.analytics).Events())
         log.push_back(e.name + (e.param ? " " + *e.param + "=" + e.value.value_or("") : ""));
+    ASSERT_EQ(at.size(), 6u);
     EXPECT_EQ(log, (std::vector<std::string>{
-                       "play_level_normal level_number_normal=1", "play_count game_number=2",
-                       "hit_obstacle level_number_hit=1", "play_level_normal level_number_normal=1",
-                       "play_count game_number=3", "hit_obstacle level_number_hit=1",
-                       "play_level_normal level_number_normal=1", "play_count game_number=4",
-                       "hit_obstacle level_number_hit=1"}));
+                       "play_level_normal level_number_normal=" + at[0],
+                       "play_count game_number=2",
+                       "hit_obstacle level_number_hit=" + at[1],
+                       "play_level_normal level_number_normal=" + at[2],
+                       "play_count game_number=3",
+                       "hit_obstacle level_number_hit=" + at[3],
+                       "play_level_normal level_number_normal=" + at[4],
+                       "play_count game_number=4",
+                       "hit_obstacle level_number_hit=" + at[5],
+                   }));
+    EXPECT_EQ(at[0], "1");
 }
 
 }  // namespace

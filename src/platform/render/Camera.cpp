@@ -72,6 +72,15 @@ void Camera::ResetProjectionMatrix() {
     customProjection_ = false;
 }
 
+glm::mat4 Camera::cullingProjectionMatrix() const {
+    return cullingRecorded_ ? cullingProjection_ : projectionMatrix();
+}
+
+void Camera::RecordCullingProjection() {
+    cullingProjection_ = projectionMatrix();
+    cullingRecorded_ = true;
+}
+
 void Camera::OnEnable() {
     if (platform::Engine* e = object().scene().engine()) e->cameras.Add(this);
 }

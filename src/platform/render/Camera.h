@@ -43,6 +43,12 @@ class Camera : public scene::Behaviour {
     void SetProjectionMatrix(const glm::mat4& projection);
     void ResetProjectionMatrix();
     bool hasCustomProjection() const { return customProjection_; }
+    // The projection the backend culls with: projectionMatrix() as it stood once this camera's
+    // pre-cull hooks had run in the current frame's render phase (RenderFrame records it), so a
+    // hook may widen culling there and put the drawing projection back before rendering. Until
+    // the first record it is projectionMatrix().
+    glm::mat4 cullingProjectionMatrix() const;
+    void RecordCullingProjection();
 
     // The first enabled camera on an active object tagged "MainCamera" (creation order), or
     // nullptr.
@@ -54,6 +60,8 @@ class Camera : public scene::Behaviour {
   private:
     glm::mat4 projection_{1.0f};
     bool customProjection_ = false;
+    glm::mat4 cullingProjection_{1.0f};
+    bool cullingRecorded_ = false;
     // So a bad value is reported once, not every frame it stays bad.
     mutable bool reportedBadProjection_ = false;
 };

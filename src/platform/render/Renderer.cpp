@@ -13,6 +13,7 @@ void RenderFrame(scene::Scene& scene, const CameraList& list, Renderer* renderer
         if (!camera->isActiveAndEnabled()) continue;
         scene::SceneObject& object = camera->object();
         object.ForEachLiveBehaviour([](scene::Behaviour& b) { b.OnPreCull(); });
+        camera->RecordCullingProjection();
         object.ForEachLiveBehaviour([](scene::Behaviour& b) { b.OnPreRender(); });
         if (renderer) renderer->DrawCamera(scene, *camera);
     }

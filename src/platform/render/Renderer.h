@@ -3,10 +3,11 @@
 // The engine calls RenderFrame once per frame in phase 8, after the deferred destroys. For each
 // enabled camera on an object active in the hierarchy, in the order they were enabled (the
 // engine's CameraList):
-//   1. OnPreCull on every live behaviour of the camera's object (in their order on the object);
+//   1. OnPreCull on every live behaviour of the camera's object (in their order on the object),
+//      then the camera records its culling projection (Camera::cullingProjectionMatrix);
 //   2. OnPreRender on the same behaviours;
-//   3. renderer->DrawCamera(scene, camera): culling and drawing the scene for that camera are
-//      the backend's.
+//   3. renderer->DrawCamera(scene, camera): culling (with cullingProjectionMatrix()) and drawing
+//      (with projectionMatrix()) the scene for that camera are the backend's.
 // Then renderer->DrawUI(scene) once, over everything. With no renderer (headless) the hooks
 // still run, so behaviours that set shader globals or move the camera behave the same.
 // A camera switched off by an earlier camera's hook is skipped; one added during the phase waits

@@ -1,4 +1,4 @@
-// Mixer: voices summed block by block, exact end-of-clip stepping, the virtual clock.
+// Mixer: voices summed block by block, exact end-of-clip stepping, fades, the virtual clock.
 #include "platform/sound/Mixer.h"
 
 #include <algorithm>
@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/log/Log.h"
+#include "platform/sound/Output.h"
 #include "platform/sound/SoundPlayer.h"
 
 namespace sound {
@@ -17,46 +18,102 @@ float Unit(float v) {
     return v > 0.0f ? std::min(v, 1.0f) : 0.0f;
 }
 
-// Adds n frames of v at gain into stereo, and moves it on. False once it has ended.
-template <class V>
-bool RenderVoice(V& v, float* stereo, int n, int outRate, float gain, bool loop) {
+// Adds n frames of v at gain into stereo, and moves it on. False once it has ended: the clip ran
+// out (and does not loop) or its fade-out is done.
+bool RenderVoice(Voice& v, float* stereo, int n, int outRate, float gain, bool loop,
+                 int fadeFrames) {
     const Clip& clip = *v.clip;
     const int64_t frames = clip.frames();
     if (frames == 0) return false;
     if (v.rate != outRate) {
+        if (v.rate == 0 && v.fadeIn) {
+            v.level = 0.0f;
+            v.slope = 1.0f / static_cast<float>(fadeFrames);
+            v.ramp = fadeFrames;
+            v.fadeIn = false;
+        }
         // The output rate changed (or this is the first mix): keep the position in seconds.
         v.phase = v.rate ? std::llround(static_cast<double>(v.phase) * outRate / v.rate) : 0;
         v.rate = outRate;
+        // Rounding may land on the very end.
+        if (v.phase >= frames * outRate) {
+            if (!loop) return false;
+            v.phase %= frames * outRate;
+        }
     }
-    const int64_t end = frames * outRate;
     const int64_t step = clip.sampleRate();
     const float* s = clip.samples().data();
     const int channels = clip.channels();
+    const int right = channels - 1;  // offset of the right channel in a frame: mono reads twice
+    int64_t at = v.phase / outRate;
+    int64_t rem = v.phase % outRate;
+
+    if (step == outRate && rem == 0 && v.ramp == 0) {
+        // The common case, a clip at the output rate with no fade: whole runs, no interpolation.
+        for (int i = 0; i < n;) {
+            const int k = static_cast<int>(std::min<int64_t>(n - i, frames - at));
+            const float* f = s + at * channels;
+            float* o = stereo + 2 * i;
+            for (int j = 0; j < k; ++j) {
+                o[2 * j] += f[j * channels] * gain;
+                o[2 * j + 1] += f[j * channels + right] * gain;
+            }
+            i += k;
+            at += k;
+            if (at >= frames) {
+                if (!loop) return false;
+                at = 0;
+            }
+        }
+        v.phase = at * outRate;
+        return true;
+    }
+
     const float toFraction = 1.0f / static_cast<float>(outRate);
     for (int i = 0; i < n; ++i) {
-        const int64_t at = v.phase / outRate;
-        const int64_t rem = v.phase % outRate;
         float l = s[at * channels];
-        float r = s[at * channels + channels - 1];
+        float r = s[at * channels + right];
         if (rem != 0) {
             // Between two frames: the last one of a clip that does not loop holds.
             const int64_t next = at + 1 < frames ? at + 1 : (loop ? 0 : at);
             const float t = static_cast<float>(rem) * toFraction;
             l += (s[next * channels] - l) * t;
-            r += (s[next * channels + channels - 1] - r) * t;
+            r += (s[next * channels + right] - r) * t;
         }
-        stereo[2 * i] += l * gain;
-        stereo[2 * i + 1] += r * gain;
-        v.phase += step;
-        if (v.phase >= end) {
+        float g = gain;
+        if (v.ramp > 0) {
+            g *= v.level;
+            v.level += v.slope;
+            if (--v.ramp == 0) {
+                if (v.slope < 0.0f) {
+                    stereo[2 * i] += l * g;
+                    stereo[2 * i + 1] += r * g;
+                    return false;
+                }
+                v.level = 1.0f;
+            }
+        }
+        stereo[2 * i] += l * g;
+        stereo[2 * i + 1] += r * g;
+        rem += step;
+        while (rem >= outRate) {
+            rem -= outRate;
+            ++at;
+        }
+        if (at >= frames) {
             if (!loop) return false;
-            v.phase %= end;
+            at %= frames;
         }
     }
+    v.phase = at * outRate + rem;
     return true;
 }
 
 }  // namespace
+
+int Mixer::FadeFrames(int outRate) {
+    return std::max(1, static_cast<int>(std::lround(fadeSeconds * outRate)));
+}
 
 void Mixer::Register(SoundPlayer& player) {
     if (player.registered_) return;
@@ -70,19 +127,82 @@ void Mixer::Unregister(SoundPlayer& player) {
     std::erase(players_, &player);
 }
 
+void Mixer::Release(Voice voice, float gain, bool loop) {
+    // A voice never mixed, or still silent at the start of its fade-in, has nothing to fade.
+    if (!voice.clip || voice.rate == 0 || voice.level <= 0.0f || !(gain > 0.0f)) return;
+    const int fade = FadeFrames(voice.rate);
+    voice.slope = -voice.level / static_cast<float>(fade);
+    voice.ramp = fade;
+    fading_.push_back({std::move(voice), gain, loop});
+}
+
 void Mixer::Advance(double seconds) {
-    if (paused || !(seconds > 0.0) || !std::isfinite(seconds)) return;
-    // A hair of slack, so that frame times that are a rounding error short of a whole number of
-    // output frames still count as that number.
-    const double total = carry_ + seconds * defaultRate;
-    const double whole = std::floor(total + 1e-6);
-    carry_ = total - whole;
+    int64_t owed = 0;
+    if (seconds > 0.0 && std::isfinite(seconds)) {
+        // A hair of slack, so that frame times that are a rounding error short of a whole
+        // number of output frames still count as that number.
+        const double total = carry_ + seconds * defaultRate;
+        const double whole = std::floor(total + 1e-6);
+        carry_ = total - whole;
+        owed = static_cast<int64_t>(std::min(whole, 1e15));
+    }
+    if (output_) {
+        const int64_t wanted = output_->FramesToMix(owed);
+        chunk_.resize(2 * outputChunk);
+        for (int64_t left = wanted; left > 0;) {
+            const int n = static_cast<int>(std::min<int64_t>(left, outputChunk));
+            std::fill(chunk_.begin(), chunk_.begin() + 2 * n, 0.0f);
+            Mix(chunk_.data(), n, defaultRate);  // does nothing while paused: silence
+            output_->Write(chunk_.data(), n);
+            left -= n;
+        }
+        return;
+    }
     // Chunks, so a long headless step cannot overflow the frame count.
-    for (double left = whole; left > 0.0;) {
-        const int n = static_cast<int>(std::min(left, static_cast<double>(1 << 20)));
+    for (int64_t left = paused ? 0 : owed; left > 0;) {
+        const int n = static_cast<int>(std::min<int64_t>(left, 1 << 20));
         Mix(nullptr, n, defaultRate);
         left -= n;
     }
+}
+
+void Mixer::MixFading(float* stereo, int n, int outRate) {
+    const int fade = FadeFrames(outRate);
+    size_t kept = 0;
+    for (size_t i = 0; i < fading_.size(); ++i) {
+        Fading& f = fading_[i];
+        if (RenderVoice(f.voice, stereo, n, outRate, f.gain, f.loop, fade)) {
+            if (kept != i) fading_[kept] = std::move(f);
+            ++kept;
+        }
+    }
+    fading_.resize(kept);
+}
+
+void Mixer::ApplyListener(const float* mix, float* out, int n, int outRate) {
+    const float target = Unit(listenerVolume);
+    float gain = listenerGain_;
+    if (gain == target) {
+        if (out)
+            for (int i = 0; i < 2 * n; ++i)
+                out[i] += mix[i] * gain;
+        return;
+    }
+    // Towards the target by at most full scale per fade, one step per frame, the first one
+    // applied to this block's first frame.
+    const float step = 1.0f / static_cast<float>(FadeFrames(outRate));
+    for (int i = 0; i < n; ++i) {
+        // Lands on the target exactly, whatever the rounding of the steps before.
+        if (std::abs(target - gain) <= step * 1.001f)
+            gain = target;
+        else
+            gain += gain < target ? step : -step;
+        if (out) {
+            out[2 * i] += mix[2 * i] * gain;
+            out[2 * i + 1] += mix[2 * i + 1] * gain;
+        }
+    }
+    listenerGain_ = gain;
 }
 
 void Mixer::Mix(float* out, int frames, int outRate) {
@@ -95,22 +215,29 @@ void Mixer::Mix(float* out, int frames, int outRate) {
         return;
     }
     if (paused) return;
-    const float listener = Unit(listenerVolume);
+    if (!listenerStarted_) {
+        listenerGain_ = Unit(listenerVolume);
+        listenerStarted_ = true;
+    }
+    const int fade = FadeFrames(outRate);
     float* block = block_.data();
+    float* sum = sum_.data();
     for (int done = 0; done < frames; done += blockFrames) {
         const int n = std::min(blockFrames, frames - done);
+        std::fill(sum, sum + 2 * n, 0.0f);
         // Nothing called from here joins or leaves the list.
         for (SoundPlayer* p : players_) {
             const bool sounding = p->main_.clip || !p->oneShots_.empty();
             if (!sounding && p->silentRun_ >= SoundPlayer::outputHistory) continue;
             std::fill(block, block + 2 * n, 0.0f);
             const float gain = Unit(p->volume);
-            if (p->main_.clip && !RenderVoice(p->main_, block, n, outRate, gain, p->loop))
-                p->main_ = SoundPlayer::Voice();
+            if (p->main_.clip && !RenderVoice(p->main_, block, n, outRate, gain, p->loop, fade))
+                p->main_ = Voice();
             auto& shots = p->oneShots_;
             size_t kept = 0;
             for (size_t i = 0; i < shots.size(); ++i)
-                if (RenderVoice(shots[i], block, n, outRate, gain * shots[i].volumeScale, false)) {
+                if (RenderVoice(shots[i], block, n, outRate, gain * shots[i].volumeScale, false,
+                                fade)) {
                     if (kept != i) shots[kept] = std::move(shots[i]);
                     ++kept;
                 }
@@ -118,8 +245,10 @@ void Mixer::Mix(float* out, int frames, int outRate) {
             p->Record(block, n);
             if (out)
                 for (int i = 0; i < 2 * n; ++i)
-                    out[2 * done + i] += block[i] * listener;
+                    sum[i] += block[i];
         }
+        MixFading(sum, n, outRate);
+        ApplyListener(sum, out ? out + 2 * done : nullptr, n, outRate);
     }
 }
 

@@ -24,20 +24,47 @@ bool SoundPlayer::CanPlay(const char* what) const {
     return false;
 }
 
+namespace {
+
+// A clip that starts away from zero would click in at full level.
+bool StartsAwayFromZero(const Clip& clip) {
+    for (int c = 0; c < clip.channels(); ++c)
+        if (clip.samples()[c] != 0.0f) return true;
+    return false;
+}
+
+float Unit(float v) {
+    return v > 0.0f ? std::min(v, 1.0f) : 0.0f;
+}
+
+}  // namespace
+
+void SoundPlayer::Release(Voice& voice) {
+    if (registered_ && voice.clip)
+        engine().sound.Release(std::move(voice), Unit(volume) * voice.volumeScale, loop);
+    voice = Voice();
+}
+
 void SoundPlayer::Play() {
     if (!CanPlay("Play")) return;
+    Release(main_);
     if (!clip) {
         logging::Warning("sound player on '" + object().name + "': Play with no clip; ignored");
-        main_ = Voice();
         return;
     }
-    main_ = Voice();
     // An empty clip has already ended.
-    if (clip->frames() > 0) main_.clip = clip;
+    if (clip->frames() == 0) return;
+    main_.clip = clip;
+    main_.fadeIn = StartsAwayFromZero(*clip);
 }
 
 void SoundPlayer::Stop() {
-    main_ = Voice();
+    Release(main_);
+    for (Voice& v : oneShots_) {
+        // One-shots never loop, whatever the player's clip does.
+        if (registered_ && v.clip)
+            engine().sound.Release(std::move(v), Unit(volume) * v.volumeScale, false);
+    }
     oneShots_.clear();
 }
 
@@ -50,6 +77,7 @@ void SoundPlayer::PlayOneShot(ClipRef oneShot, float volumeScale) {
     }
     if (oneShot->frames() == 0) return;
     Voice v;
+    v.fadeIn = StartsAwayFromZero(*oneShot);
     v.clip = std::move(oneShot);
     v.volumeScale = volumeScale;
     oneShots_.push_back(std::move(v));

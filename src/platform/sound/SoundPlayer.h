@@ -5,6 +5,9 @@
 // a sound that overlaps the clip and any other one-shots; it plays once at volume * volumeScale
 // and is not part of isPlaying() or time(), which are about the clip. volume and loop are read
 // while mixing, so changing them affects what is playing now.
+// Stopping is immediate for isPlaying(), time() and oneShotsPlaying(); what was sounding fades
+// out in the mixer over a few milliseconds, and a clip that starts away from zero fades in, so
+// neither clicks (Mixer.h).
 //
 // The player registers with the engine's mixer (engine().sound) in OnEnable and leaves it in
 // OnDisable, which also stops everything: a disabled player is silent and stays stopped when
@@ -24,6 +27,7 @@
 
 #include "platform/scene/Behaviour.h"
 #include "platform/sound/Clip.h"
+#include "platform/sound/Voice.h"
 
 namespace sound {
 
@@ -64,17 +68,9 @@ class SoundPlayer : public scene::Behaviour {
   private:
     friend class Mixer;
 
-    // A sound being played. phase counts clip frames times `rate` (the output rate it was last
-    // mixed at), so stepping by the clip's rate per output frame stays exact whatever the two
-    // rates are, and the end of a clip falls on an exact output frame.
-    struct Voice {
-        ClipRef clip;  // nullptr: not playing
-        int64_t phase = 0;
-        int rate = 0;  // 0 until first mixed
-        float volumeScale = 1.0f;
-    };
-
     bool CanPlay(const char* what) const;
+    // Hands a sounding voice to the mixer to fade out, and clears it.
+    void Release(Voice& voice);
     void Record(const float* stereo, int frames);
     void ClearHistory();
 

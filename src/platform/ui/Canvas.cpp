@@ -50,6 +50,7 @@ float Canvas::ScaleFactor() const {
 float Canvas::ScaleFactor(glm::vec2 screenPixels) const {
     WarnOnce();
     const glm::vec2 ratio = AtLeastOne(screenPixels) / AtLeastOne(referenceResolution);
+    if (expand) return std::min(ratio.x, ratio.y);
     const float logWidth = std::log2(ratio.x);
     const float logHeight = std::log2(ratio.y);
     const float m = Clamp01(match);
@@ -80,6 +81,11 @@ Canvas::Frame Canvas::Child(const Frame& parent, const scene::SceneObject& child
     } else {
         f.rect = parent.rect;
     }
+    // The transform's local x and y move the element on from where its anchors put it (a knob
+    // sliding, a panel bouncing), in the parent's reference units.
+    const glm::vec2 moved(child.transform().localPosition);
+    f.rect.min += moved;
+    f.rect.max += moved;
     // The child's local scale acts about its pivot, inside the parent's mapping to pixels.
     const glm::vec2 k(child.transform().localScale);
     const glm::vec2 about = f.rect.min + f.rect.size() * pivot;

@@ -4,7 +4,9 @@
 // its Rect (see Rect.h) inside its parent's rectangle, the canvas's own rectangle being the
 // screen in reference units. The scale factor blends the width and height ratios of the screen
 // to the reference resolution on a log scale: match 0 follows the width, 1 the height, 0.5 the
-// geometric mean, so a 540x960 design reads in portrait and in a 1280x720 landscape window.
+// geometric mean. With expand the smaller ratio wins instead, so the whole reference rectangle
+// always fits the screen: a 540x960 portrait design stays whole in a 1280x720 landscape window
+// (with room to the sides) and on a tall phone (with room above and below).
 // Screen rectangles are in pixels, origin bottom-left, y up, like input::Input's pointer.
 //
 // Draw order (the renderer draws it, the event system hit-tests it backwards): canvases by
@@ -33,7 +35,8 @@ namespace ui {
 class Canvas : public scene::Behaviour {
   public:
     glm::vec2 referenceResolution{540.0f, 960.0f};
-    float match = 0.5f;  // 0 = width .. 1 = height
+    float match = 0.5f;   // 0 = width .. 1 = height
+    bool expand = false;  // the smaller ratio, whatever match says
     int sortOrder = 0;
 
     // One element met by Walk.

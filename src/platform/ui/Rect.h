@@ -7,7 +7,8 @@
 // anchors at the pivot's fractions); the pivot (0..1 of the element itself) is also the point its
 // transform's localScale scales about.
 // The parent rectangle is the one of the nearest object above with a Rect, or the canvas. An
-// object under a canvas without a Rect fills its parent's rectangle. Rotation is ignored.
+// object under a canvas without a Rect fills its parent's rectangle. The transform's local x and y
+// move the placed rectangle further (that is how tweens slide UI elements); rotation is ignored.
 // The canvas (ui::Canvas) turns the result into pixels; Rect knows nothing of the screen.
 #pragma once
 

@@ -102,6 +102,10 @@ TEST_F(SoundPlayerTest, DisabledPlayerStopsLeavesTheMixerAndIgnoresPlay) {
     p.SetEnabled(true);  // back in the mixer, still stopped
     EXPECT_EQ(engine.sound.players().size(), 1u);
     EXPECT_FALSE(p.isPlaying());
+    // What was playing has faded out with the end of the frame it was disabled in.
+    EXPECT_EQ(engine.sound.fadingVoices(), 2);
+    Frames(1);
+    EXPECT_EQ(engine.sound.fadingVoices(), 0);
     float out[2 * 16] = {};
     engine.sound.Mix(out, 16);
     for (float v : out)

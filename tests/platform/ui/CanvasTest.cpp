@@ -67,6 +67,25 @@ TEST_F(CanvasTest, ScaleFactorBlendsWidthAndHeight) {
     }
 }
 
+TEST_F(CanvasTest, ExpandKeepsTheWholeReferenceRectangleOnScreen) {
+    canvas.expand = true;
+    const glm::vec2 screens[] = {kPortrait, kLandscape, {1080, 2340}, {2560, 1080}, {300, 300}};
+    for (const glm::vec2 screen : screens) {
+        SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
+        SetScreen(screen);
+        const glm::vec2 fits = screen / canvas.referenceResolution;
+        EXPECT_FLOAT_EQ(canvas.ScaleFactor(), std::min(fits.x, fits.y));
+        // A panel the size of the reference, centred, lies inside the screen.
+        auto& panel = AddRect("Panel", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0},
+                              canvas.referenceResolution);
+        const ui::Box b = canvas.ScreenRect(panel.object());
+        EXPECT_GE(b.min.x, -1e-3f);
+        EXPECT_GE(b.min.y, -1e-3f);
+        EXPECT_LE(b.max.x, screen.x + 1e-3f);
+        EXPECT_LE(b.max.y, screen.y + 1e-3f);
+    }
+}
+
 TEST_F(CanvasTest, ScreenRectsInPortraitAndLandscape) {
     const glm::vec2 mid(0.5f);
     ui::Rect& play = AddRect("PlayButton", root, mid, mid, mid, {0, 0}, {200, 80});
@@ -107,6 +126,19 @@ TEST_F(CanvasTest, ScreenRectsInPortraitAndLandscape) {
     SetScreen(kLandscape);
     EXPECT_NEAR(canvas.ScreenRect(play.object()).center().x, 640.0f, 1e-3f);
     EXPECT_NEAR(canvas.ScreenRect(play.object()).center().y, 360.0f, 1e-3f);
+}
+
+TEST_F(CanvasTest, TheTransformsLocalPositionMovesTheElementAndItsChildren) {
+    SetScreen(kPortrait);
+    ui::Rect& knob =
+        AddRect("Knob", root, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {40, 40});
+    ui::Rect& dot =
+        AddRect("Dot", knob.object(), {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {10, 10});
+    knob.object().transform().localPosition = {-37.0f, 12.0f, 5.0f};  // z plays no part
+    ExpectBox(canvas.ScreenRect(knob.object()), {270 - 20 - 37, 480 - 20 + 12},
+              {270 + 20 - 37, 480 + 20 + 12});
+    ExpectBox(canvas.ScreenRect(dot.object()), {270 - 5 - 37, 480 - 5 + 12},
+              {270 + 5 - 37, 480 + 5 + 12});
 }
 
 TEST_F(CanvasTest, LocalScaleActsAboutThePivotAndCarriesToChildren) {

@@ -1,0 +1,140 @@
+// bench_music: what the music costs: spelling a track out, rendering it, loading it from the
+// cache, and the start of a scene with music (the game thread's share, and how soon the menu
+// track is there with a cold and a warm cache).
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "content/Sounds.h"
+#include "content/music/MusicCache.h"
+#include "content/music/MusicFeed.h"
+#include "content/music/ScoreFile.h"
+#include "content/music/SynthRenderer.h"
+#include "platform/Engine.h"
+#include "platform/log/Log.h"
+#include "platform/sound/SoundPlayer.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kMusic = fs::path(OCTAROLL_SOURCE_DIR) / "assets/music";
+
+music::Score Load(const char* file, std::string* text = nullptr) {
+    std::string contents;
+    auto score = music::LoadScore(kMusic / file, contents);
+    if (text) *text = contents;
+    return *score;
+}
+
+void BM_PerformTrack(benchmark::State& state) {
+    const music::Score score = Load("crazy-run-2.txt");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(music::Perform(score, 48000));
+}
+BENCHMARK(BM_PerformTrack)->Unit(benchmark::kMillisecond);
+
+// One whole track through FluidSynth; "x realtime" is seconds of music per second of rendering.
+void BM_RenderTrack(benchmark::State& state) {
+    const char* files[] = {"menu.txt", "crazy-run-2.txt"};
+    const music::Score score = Load(files[state.range(0)]);
+    const fs::path font = music::SynthRenderer::FindSoundFont();
+    if (font.empty()) {
+        state.SkipWithError("no soundfont: install timgm6mb-soundfont");
+        return;
+    }
+    double music = 0.0;
+    for (auto _ : state) {
+        auto out = music::SynthRenderer::Render(score, font);
+        music += static_cast<double>(out->size()) / 2 / 48000;
+    }
+    state.counters["x realtime"] = benchmark::Counter(music, benchmark::Counter::kIsRate);
+    state.SetLabel(score.name);
+}
+BENCHMARK(BM_RenderTrack)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_CacheLoad(benchmark::State& state) {
+    const fs::path folder = fs::temp_directory_path() / "octaroll-bench-cache";
+    fs::remove_all(folder);
+    music::MusicCache cache(folder);
+    std::vector<float> track(static_cast<size_t>(80 * 48000 * 2), 0.25f);
+    std::string error, why;
+    cache.Store("Bench", 1, track, error);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(cache.Load("Bench", 1, why));
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_CacheLoad)->Unit(benchmark::kMillisecond);
+
+content::SoundOptions Options(const fs::path& cache) {
+    content::SoundOptions options;
+    options.musicFolder = kMusic;
+    options.cacheFolder = cache;
+    return options;
+}
+
+using Clock = std::chrono::steady_clock;
+
+double Since(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// The game thread's part of starting the music: reading the note files, starting the worker.
+// Timed by hand: dropping the engine (which cancels the worker) is not part of the start.
+void BM_BuildSoundsWithMusic(benchmark::State& state) {
+    logging::SetConsoleLevel(logging::Level::Error);
+    const fs::path cache = fs::temp_directory_path() / "octaroll-bench-build";
+    for (auto _ : state) {
+        platform::Engine engine;
+        engine.scene.Create("Mute");
+        const auto start = Clock::now();
+        content::BuildSounds(engine, Options(cache));
+        state.SetIterationTime(Since(start));
+    }
+    fs::remove_all(cache);
+}
+BENCHMARK(BM_BuildSoundsWithMusic)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// From building the sounds to the menu track in place of its stand-in, frames running meanwhile:
+// range 0 with an empty cache (rendered), 1 with every track cached.
+void BM_MenuTrackReady(benchmark::State& state) {
+    logging::SetConsoleLevel(logging::Level::Error);
+    const fs::path cache = fs::temp_directory_path() / "octaroll-bench-ready";
+    fs::remove_all(cache);
+    if (state.range(0) == 1) {
+        platform::Engine engine;
+        engine.scene.Create("Mute");
+        content::BuildSounds(engine, Options(cache));
+        auto* feed = engine.scene.FindBehaviour<music::MusicFeed>("Music");
+        while (feed && !feed->finished()) {
+            engine.Frame(1.0 / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    }
+    for (auto _ : state) {
+        if (state.range(0) == 0) fs::remove_all(cache);
+        platform::Engine engine;
+        engine.scene.Create("Mute");
+        const auto start = Clock::now();
+        content::BuildSounds(engine, Options(cache));
+        auto* menu = engine.scene.FindBehaviour<sound::SoundPlayer>("BGM");
+        while (menu->clip->name() == "Menu (waiting)") {
+            engine.Frame(1.0 / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        state.SetIterationTime(Since(start));
+    }
+    fs::remove_all(cache);
+}
+BENCHMARK(BM_MenuTrackReady)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,50 @@
+// SimpleFFT: the spectrum sampler: reads one sound player's spectrum into 64 bands every frame.
+//
+// Start allocates the 64-band array (zeros) and takes audioSource, or failing that the sound
+// player on its own object. With neither it logs a two-line warning and disables itself; the
+// zero array stays, so deformers that took it see no spectrum. Otherwise it remembers the
+// MeshDeformer on its own object (never read).
+//
+// Every frame step: the space key going down pauses the source if it plays, else plays it (the
+// sound player has no pause: Stop, and Play from the start); then the array is refilled from
+// the source's last sound::Spectrum::defaultSize output samples, channel 0, Blackman-Harris
+// window (see sound::Spectrum for the scale). At the mixer's 48 kHz each band is 375 Hz wide;
+// band 0 starts at 0 Hz and band 63 ends at 24 kHz. Nothing is allocated per frame.
+//
+// Spectrum() is the array itself, shared: MeshDeformers keep the pointer and see every later
+// write at once. It is empty (nullptr) until Start.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/scene/Behaviour.h"
+#include "platform/sound/Spectrum.h"
+
+namespace sound {
+class SoundPlayer;
+}
+class MeshDeformer;
+
+class SimpleFFT : public scene::Behaviour {
+  public:
+    SimpleFFT() = default;
+    // A copy has the source, not the array or the lookups.
+    SimpleFFT(const SimpleFFT& other);
+
+    sound::SoundPlayer* audioSource = nullptr;
+    MeshDeformer* deformer = nullptr;
+
+    const std::shared_ptr<std::vector<float>>& Spectrum() const { return m_spectrum; }
+    int samples() const { return m_samples; }
+
+    void Start() override;
+    void Update() override;
+    void ReferencesOf(scene::References& refs) override;
+
+  private:
+    int m_samples = 64;
+    std::shared_ptr<std::vector<float>> m_spectrum;
+    sound::Spectrum analyser_;
+    std::vector<float> output_ = std::vector<float>(sound::Spectrum::defaultSize);
+};

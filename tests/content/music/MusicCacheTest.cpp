@@ -1,0 +1,125 @@
+// MusicCacheTest: a stored track comes back; a missing, other, short or altered one is refused and
+// re-rendered; storing replaces the old versions; the key follows what the sound depends on.
+#include "content/music/MusicCache.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class MusicCacheTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder = fs::temp_directory_path() /
+                 ("octaroll-cache-test-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder);
+        for (int i = 0; i < 2000; ++i)
+            track.push_back(static_cast<float>((i % 200) - 100) / 120.0f);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+    static std::string Slurp(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+    static void Spit(const fs::path& p, const std::string& bytes) {
+        std::ofstream(p, std::ios::binary | std::ios::trunc) << bytes;
+    }
+
+    fs::path folder;
+    std::vector<float> track;
+};
+
+TEST_F(MusicCacheTest, AStoredTrackLoadsBackWithinSixteenBitPrecision) {
+    music::MusicCache cache(folder);
+    std::string why;
+    EXPECT_FALSE(cache.Load("Crazy Run 1", 7, why));
+    EXPECT_NE(why.find("not rendered yet"), std::string::npos) << why;
+
+    std::string error;
+    ASSERT_TRUE(cache.Store("Crazy Run 1", 7, track, error)) << error;
+    EXPECT_EQ(cache.PathFor("Crazy Run 1", 7).filename(), "crazy-run-1-0000000000000007.wav");
+    auto loaded = cache.Load("Crazy Run 1", 7, why);
+    ASSERT_TRUE(loaded) << why;
+    ASSERT_EQ(loaded->size(), track.size());
+    for (size_t i = 0; i < track.size(); ++i)
+        ASSERT_NEAR((*loaded)[i], track[i], 1.0f / 32767) << i;
+
+    EXPECT_FALSE(cache.Load("Crazy Run 1", 8, why)) << "another key is another version";
+    EXPECT_FALSE(fs::exists(cache.PathFor("Crazy Run 1", 7).string() + ".part"));
+}
+
+TEST_F(MusicCacheTest, DamagedFilesAreRefusedWithTheReason) {
+    music::MusicCache cache(folder);
+    std::string error, why;
+    ASSERT_TRUE(cache.Store("Menu", 1, track, error)) << error;
+    const fs::path path = cache.PathFor("Menu", 1);
+    const std::string good = Slurp(path);
+
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    };
+    std::string flipped = good;
+    flipped[good.size() - 101] ^= 0x40;
+    std::string mono = good;
+    mono[22] = 1;  // the fmt chunk's channel count
+    const Case cases[] = {
+        {"cut short", good.substr(0, good.size() - 1000), "cut short"},
+        {"empty", "", "not a WAV file"},
+        {"not a wav", std::string(good.size(), 'x'), "not a WAV file"},
+        {"a flipped bit", flipped, "altered"},
+        {"a mono header", mono, "not 48 kHz stereo"},
+        {"padded", good + "extra", "cut short or padded"},
+    };
+    for (const Case& c : cases) {
+        Spit(path, c.bytes);
+        EXPECT_FALSE(cache.Load("Menu", 1, why)) << c.what;
+        EXPECT_NE(why.find(c.reason), std::string::npos) << c.what << ": " << why;
+        EXPECT_NE(why.find(path.string()), std::string::npos) << "the file is named";
+    }
+    Spit(path, good);
+    EXPECT_TRUE(cache.Load("Menu", 1, why)) << why;
+}
+
+TEST_F(MusicCacheTest, StoringATrackRemovesItsOlderVersionsOnly) {
+    music::MusicCache cache(folder);
+    std::string error;
+    ASSERT_TRUE(cache.Store("Run 1", 1, track, error));
+    ASSERT_TRUE(cache.Store("Run 12", 1, track, error));
+    const fs::path interrupted = cache.PathFor("Run 1", 9).string() + ".part";
+    Spit(interrupted, "half a file");
+    ASSERT_TRUE(cache.Store("Run 1", 2, track, error));
+    EXPECT_FALSE(fs::exists(cache.PathFor("Run 1", 1)));
+    EXPECT_FALSE(fs::exists(interrupted)) << "an interrupted store's leftover";
+    EXPECT_TRUE(fs::exists(cache.PathFor("Run 1", 2)));
+    EXPECT_TRUE(fs::exists(cache.PathFor("Run 12", 1))) << "another track with a longer name";
+}
+
+TEST_F(MusicCacheTest, TheKeyFollowsTheNotesAndTheSoundfont) {
+    fs::create_directories(folder);
+    const fs::path font = folder / "font.sf2";
+    Spit(font, "soundfont bytes");
+    const uint64_t key = music::MusicCache::KeyFor("tempo 90", font);
+    EXPECT_EQ(key, music::MusicCache::KeyFor("tempo 90", font)) << "stable";
+    EXPECT_NE(key, music::MusicCache::KeyFor("tempo 91", font)) << "other notes";
+    Spit(font, "soundfont bytes, a longer version");
+    EXPECT_NE(key, music::MusicCache::KeyFor("tempo 90", font)) << "another soundfont";
+}
+
+TEST_F(MusicCacheTest, AFolderThatCannotBeMadeIsNamed) {
+    fs::create_directories(folder);
+    Spit(folder / "file", "x");
+    music::MusicCache cache(folder / "file" / "cache");
+    std::string error;
+    EXPECT_FALSE(cache.Store("Menu", 1, track, error));
+    EXPECT_NE(error.find((folder / "file" / "cache").string()), std::string::npos) << error;
+}
+
+}  // namespace
