@@ -115,6 +115,7 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
         settings.screenshots = options.screenshots;
         settings.shaderDir = (AssetsFolder(options) / "shaders").string();
         settings.replaying = options.replay.has_value();
+        settings.audio = options.screenshots.empty();  // a screenshot job makes no sound
         windowHost = std::make_unique<WindowHost>(host, *window, std::move(settings));
         if (std::string error; !windowHost->Init(error)) {
             logging::Error(error);

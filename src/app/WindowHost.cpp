@@ -28,6 +28,13 @@ WindowHost::~WindowHost() {
     platform::Engine& engine = core_.engine();
     if (engine.renderer == renderer_.get()) engine.renderer = nullptr;
     if (engine.inputSource == &source_) engine.inputSource = inner_;
+    if (audio_) {
+        engine.sound.SetOutput(nullptr);
+        if (audio_->underruns() > 0)
+            logging::Info("sound: " + std::to_string(audio_->underruns()) +
+                          " times the card found the mix short");
+        audio_.reset();
+    }
     renderer_.reset();  // its GL objects go while the context is still there
     for (SDL_GameController* pad : pads_)
         SDL_GameControllerClose(pad);
@@ -48,6 +55,13 @@ bool WindowHost::Init(std::string& error) {
         logging::Info(std::string("no game pads (SDL: ") + SDL_GetError() + ")");
     platform::Engine& engine = core_.engine();
     engine.renderer = renderer_.get();
+    if (settings_.audio) {
+        audio_ = std::make_unique<sound::AudioDevice>();
+        if (audio_->Open())
+            engine.sound.SetOutput(audio_.get());
+        else
+            audio_.reset();  // Open said why
+    }
     engine.input.isMobilePlatform = settings_.mobile;
     Resized();
     return true;

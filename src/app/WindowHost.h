@@ -4,7 +4,9 @@
 // WindowHost over the headless host that owns the engine, the script and the stats (the two
 // hosts differ only in their frame loop), calls Init before the scene is built, and Run once.
 // Init makes the renderer, sizes it and the input to the drawable, and sets engine.renderer and
-// engine.input's screen size and mobile flag.
+// engine.input's screen size and mobile flag; with settings.audio it opens the sound card and
+// makes it the mixer's output (a card that cannot be opened is one warning, and the game runs
+// silent). The destructor takes the renderer and the output back from the engine.
 //
 // Each frame of Run, in order:
 //   1. SDL's events are taken. The window's own (close, resize, focus, F11 and Alt+Enter for the
@@ -40,6 +42,7 @@
 #include "platform/input/Input.h"
 #include "platform/sdl/EventTranslator.h"
 #include "platform/sdl/Window.h"
+#include "platform/sound/AudioDevice.h"
 
 namespace gl {
 class GlRenderer;
@@ -54,6 +57,7 @@ class WindowHost {
         std::vector<Screenshot> screenshots;
         std::string shaderDir;
         bool replaying = false;  // SDL's input events are dropped
+        bool audio = true;       // the sound card plays the mix (failing that, silence)
     };
 
     WindowHost(HeadlessHost& core, sdl::Window& window, Settings settings);
@@ -92,6 +96,7 @@ class WindowHost {
     sdl::Window& window_;
     Settings settings_;
     std::unique_ptr<gl::GlRenderer> renderer_;
+    std::unique_ptr<sound::AudioDevice> audio_;
     sdl::EventTranslator translator_;
     std::vector<SDL_Event> waiting_;
     std::vector<SDL_GameController*> pads_;

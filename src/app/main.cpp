@@ -45,6 +45,7 @@ int main(int argc, char** argv) {
     scene.config = *config;
     scene.mobile = options.mobile;
     scene.steering = options.freeSteering ? RotationType::FreeRotate : RotationType::FixedAngle;
+    scene.freeCamera = options.freeCamera;
 
     // A window that loses the focus in the middle of a run pauses it, as the pause control
     // would; outside a run, or when the run is already stopped, nothing happens.

@@ -163,7 +163,8 @@ TEST_F(WindowHostTest, NoDisplaySaysHowToRunWithoutOne) {
 TEST_F(WindowHostTest, AWindowedRunStopsAtItsFrameLimit) {
     // The offscreen driver asked for by name is a window like any other: real frame times,
     // --frames honoured, the same stats line.
-    const Outcome run = Execute("--fresh --seed 5 --frames 30 --stats");
+    const Outcome run = Execute("--fresh --seed 5 --frames 30 --stats",
+                                "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const auto stats = testjson::Reader::Read(LastLine(run.out));
     ASSERT_TRUE(stats && stats->type == testjson::Value::Type::Object) << run.out;
@@ -207,6 +208,7 @@ class WindowHostInProcess : public ::testing::Test {
 
         app::WindowHost::Settings hostSettings;
         hostSettings.shaderDir = std::string(OCTAROLL_SOURCE_DIR) + "/assets/shaders";
+        hostSettings.audio = false;
         host_ = std::make_unique<app::WindowHost>(core_, *window_, hostSettings);
         ASSERT_TRUE(host_->Init(error)) << error;
         host_->onFocusLost = [this] { ++focusLost_; };
