@@ -50,12 +50,12 @@ class HeadlessHost {
     void RequestQuit() { quitRequested_ = true; }
 
     void Run(const Limits& limits);
+    // A script's quit or RequestQuit; the window host's loop asks it too.
+    bool QuitAsked() const;
 
     Stats CollectStats() const;
 
   private:
-    bool QuitAsked() const;
-
     // Declared before the engine so that it outlives the engine, which points at it.
     std::unique_ptr<ScriptSource> script_;
     platform::Engine engine_;

@@ -66,6 +66,31 @@ std::string ParseSeconds(std::string_view name, std::string_view text,
     return {};
 }
 
+// "WxH" in points, each side within the limits a desktop can show.
+std::string ParseWindowSize(std::string_view name, std::string_view text, int& width, int& height) {
+    constexpr int smallest = 64, largest = 16384;
+    const std::string what = std::string(name) + ": " + Quoted(text);
+    const size_t x = text.find_first_of("xX");
+    int w = 0, h = 0;
+    const auto whole = [](std::string_view part, int& value) {
+        const char* end = part.data() + part.size();
+        const auto [ptr, ec] = std::from_chars(part.data(), end, value);
+        return !part.empty() && ptr == end &&
+               (ec == std::errc() || ec == std::errc::result_out_of_range);
+    };
+    if (x == std::string_view::npos || !whole(text.substr(0, x), w) ||
+        !whole(text.substr(x + 1), h))
+        return what + " is not WIDTHxHEIGHT, e.g. 540x960";
+    const std::string limits =
+        " (each side " + std::to_string(smallest) + " to " + std::to_string(largest) + ")";
+    if (text.substr(0, x).size() > 5 || text.substr(x + 1).size() > 5 || w > largest || h > largest)
+        return what + " is too large" + limits;
+    if (w < smallest || h < smallest) return what + " is too small" + limits;
+    width = w;
+    height = h;
+    return {};
+}
+
 // Turns CLI11's complaint into our one line. CLI11 names the option at the start of its
 // message ("--frames: 1 required TEXT missing", "headless was given a disallowed flag override").
 std::string Describe(const CLI::ParseError& e, const CLI::App& app, int argc,
@@ -172,6 +197,18 @@ std::variant<Options, ParseExit> ParseOptions(int argc, const char* const* argv)
                  return {};
              });
     addValue("--assets", "DIR", "Folder of levels.toml and the other assets", path(options.assets));
+    addValue("--window", "WxH", "Size of the window in points (default 540x960)",
+             [&](const std::string& name, const std::string& text) {
+                 return ParseWindowSize(name, text, options.windowWidth, options.windowHeight);
+             });
+    std::vector<std::string> shotFiles, shotTimes;
+    app.add_option("--screenshot", shotFiles,
+                   "Write the frame drawn at the matching --at to FILE as a PNG, then exit after "
+                   "the last (repeatable; offscreen unless SDL_VIDEODRIVER is set)")
+        ->type_name("FILE");
+    app.add_option("--at", shotTimes, "Unscaled time T of the matching --screenshot (repeatable)")
+        ->type_name("T");
+    addFlag("--free-camera", options.freeCamera, "Fly a debug camera free of the player");
     addFlag("--version", version, "Print the version and exit");
 
     try {
@@ -199,6 +236,31 @@ std::variant<Options, ParseExit> ParseOptions(int argc, const char* const* argv)
         if (std::string problem = convert(); !problem.empty())
             return ParseExit{UsageExitCode, {}, "octaroll: " + problem};
 
+    if (shotFiles.size() != shotTimes.size())
+        return ParseExit{
+            UsageExitCode,
+            {},
+            "octaroll: --screenshot and --at come in pairs: " + std::to_string(shotFiles.size()) +
+                " --screenshot but " + std::to_string(shotTimes.size()) + " --at"};
+    for (size_t i = 0; i < shotFiles.size(); ++i) {
+        if (shotFiles[i].empty())
+            return ParseExit{UsageExitCode, {}, "octaroll: --screenshot needs a path"};
+        for (size_t j = 0; j < i; ++j)
+            if (shotFiles[j] == shotFiles[i])
+                return ParseExit{
+                    UsageExitCode,
+                    {},
+                    "octaroll: --screenshot: " + Quoted(shotFiles[i]) + " is given twice"};
+        std::optional<double> at;
+        if (std::string problem = ParseSeconds("--at", shotTimes[i], at); !problem.empty())
+            return ParseExit{UsageExitCode, {}, "octaroll: " + problem};
+        options.screenshots.push_back({shotFiles[i], *at});
+    }
+    if (options.headless && !options.screenshots.empty())
+        return ParseExit{UsageExitCode,
+                         {},
+                         "octaroll: --screenshot reads the drawn frame, which needs the window "
+                         "host; drop --headless"};
     if (options.replay && (options.autoplay || options.script))
         return ParseExit{UsageExitCode,
                          {},

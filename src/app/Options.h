@@ -3,7 +3,8 @@
 // ParseOptions never prints and never exits: it returns either the options to run with or a
 // ParseExit saying what to print and which code to end with (--help and --version: their text
 // on stdout and 0; a bad command line: exactly one line for stderr, "octaroll: <problem>", and
-// UsageExitCode). A new option is one field here and one Add... line in ParseOptions.
+// UsageExitCode). --screenshot and --at are repeatable and pair up in order. A new option is one
+// field here and one Add... line in ParseOptions.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace app {
 
@@ -19,8 +21,20 @@ constexpr int UsageExitCode = 2;
 // Something failed while setting up or running.
 constexpr int FailureExitCode = 1;
 
+// One --screenshot FILE with its --at T: the frame drawn at unscaled time T, as a PNG.
+struct Screenshot {
+    std::filesystem::path file;
+    double at = 0.0;
+};
+
 struct Options {
     bool headless = false;
+    // The window's size in points (--window WxH).
+    int windowWidth = 540;
+    int windowHeight = 960;
+    // In the order given; a run with any runs in fixed 1/60 s frames and ends after the last.
+    std::vector<Screenshot> screenshots;
+    bool freeCamera = false;  // the debug camera that flies free of the player
     // Limits of the run; with both, whichever comes first stops it.
     std::optional<int64_t> frames;
     std::optional<double> seconds;  // unscaled seconds of play

@@ -3,7 +3,9 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <system_error>
 
@@ -11,11 +13,14 @@
 #include "app/JsonWriter.h"
 #include "app/Replay.h"
 #include "app/Script.h"
+#include "app/WindowHost.h"
 #include "autopilot/Autopilot.h"
 #include "platform/log/Log.h"
 #include "platform/outside/LocalAdverts.h"
 #include "platform/outside/LocalReview.h"
 #include "platform/outside/RecordingOpener.h"
+#include "platform/sdl/UrlOpener.h"
+#include "platform/sdl/Window.h"
 #include "platform/store/SettingsStore.h"
 
 namespace app {
@@ -30,8 +35,10 @@ uint64_t SeedFromClock() {
     return z ^ (z >> 31);
 }
 
-int RunHeadless(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
-                const HeadlessHost::StatsHook& stats) {
+namespace {
+
+int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
+        const HeadlessHost::StatsHook& stats, const FocusHook& focusLost, bool windowed) {
     std::optional<Script> script;
     if (options.script) {
         Result<Script> loaded = Script::Load(*options.script);
@@ -40,6 +47,33 @@ int RunHeadless(const Options& options, const HeadlessHost::SceneBuilder& buildS
             return UsageExitCode;
         }
         script = std::move(*loaded);
+    }
+
+    // The window comes before anything is written, so that a machine without a display learns
+    // it at once and how to do without.
+    std::unique_ptr<sdl::Window> window;
+    if (windowed) {
+        if (!options.screenshots.empty()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        sdl::WindowSettings settings;
+        settings.width = options.windowWidth;
+        settings.height = options.windowHeight;
+        settings.vsync = options.screenshots.empty();  // fixed frames run as fast as they can
+        const char* driver = std::getenv("SDL_VIDEODRIVER");
+        settings.acceptInvisible = !options.screenshots.empty() || (driver && *driver);
+        std::string error;
+        bool noDisplay = false;
+        window = sdl::Window::Open(settings, error, noDisplay);
+        if (!window && noDisplay) {
+            std::fprintf(stderr,
+                         "octaroll: no display (SDL: %s); run with --headless, or take a "
+                         "screenshot with --screenshot FILE --at T\n",
+                         error.c_str());
+            return UsageExitCode;
+        }
+        if (!window) {
+            std::fprintf(stderr, "octaroll: cannot open a window: %s\n", error.c_str());
+            return FailureExitCode;
+        }
     }
 
     const Result<std::filesystem::path> folder = DataFolder(options);
@@ -73,13 +107,30 @@ int RunHeadless(const Options& options, const HeadlessHost::SceneBuilder& buildS
     engine.review = std::make_unique<outside::LocalReview>(
         engine.scene,
         options.review == "fail" ? outside::ReviewMode::Fail : outside::ReviewMode::Ok);
-    engine.opener = std::make_unique<outside::RecordingOpener>();
+    std::unique_ptr<WindowHost> windowHost;
+    if (window) {
+        engine.opener = std::make_unique<sdl::UrlOpener>();
+        WindowHost::Settings settings;
+        settings.mobile = options.mobile;
+        settings.screenshots = options.screenshots;
+        settings.shaderDir = (AssetsFolder(options) / "shaders").string();
+        settings.replaying = options.replay.has_value();
+        settings.audio = options.screenshots.empty();  // a screenshot job makes no sound
+        windowHost = std::make_unique<WindowHost>(host, *window, std::move(settings));
+        if (std::string error; !windowHost->Init(error)) {
+            logging::Error(error);
+            return FailureExitCode;
+        }
+        if (focusLost) windowHost->onFocusLost = [&focusLost, &engine] { focusLost(engine); };
+    } else {
+        engine.opener = std::make_unique<outside::RecordingOpener>();
+    }
     host.BuildScene(buildScene);
     if (stats) host.AddStatsHook(stats);
 
     HeadlessHost::Limits limits{options.frames, options.seconds};
     const bool scriptQuits = script && script->hasQuit();
-    if (!limits.frames && !limits.seconds && !scriptQuits) {
+    if (!windowHost && !limits.frames && !limits.seconds && !scriptQuits) {
         limits.seconds = DefaultRunSeconds;
         logging::Info("no --frames or --seconds: stopping after " +
                       JsonWriter::FormatNumber(DefaultRunSeconds) + " s");
@@ -121,7 +172,11 @@ int RunHeadless(const Options& options, const HeadlessHost::SceneBuilder& buildS
         };
     }
 
-    host.Run(limits);
+    int code = 0;
+    if (windowHost)
+        code = windowHost->Run(limits);
+    else
+        host.Run(limits);
 
     if (options.record) {
         engine.input.record = nullptr;
@@ -135,7 +190,23 @@ int RunHeadless(const Options& options, const HeadlessHost::SceneBuilder& buildS
         std::fflush(stdout);
     }
     logging::CloseFile();
-    return 0;
+    return code;
+}
+
+}  // namespace
+
+std::filesystem::path AssetsFolder(const Options& options) {
+    return options.assets ? *options.assets : std::filesystem::path(OCTAROLL_SOURCE_DIR) / "assets";
+}
+
+int RunProgram(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
+               const HeadlessHost::StatsHook& stats, const FocusHook& focusLost) {
+    return Run(options, buildScene, stats, focusLost, !options.headless);
+}
+
+int RunHeadless(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
+                const HeadlessHost::StatsHook& stats) {
+    return Run(options, buildScene, stats, {}, false);
 }
 
 }  // namespace app

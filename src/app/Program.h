@@ -1,13 +1,21 @@
 // Program: one run of the program with a host, from the parsed options to the exit code.
 //
-// main() calls RunHeadless once. In order: the input script is read and checked (a mistake:
-// one line on stderr and UsageExitCode, before anything else happens); the data folder is
-// resolved and created, and the log file opened in it; the seed is chosen (from the clock when
-// --seed is absent, and logged so the run can be repeated); content builds the scene; the host
-// runs; with --stats the figures are printed as the last line on stdout. Returns the exit code.
+// main() calls RunProgram once: headless with --headless, else in a window (WindowHost). Tests
+// call RunHeadless, which is RunProgram without a window whatever the options say. In order:
+// the input script is read and checked (a mistake: one line on stderr and UsageExitCode, before
+// anything else happens); with a window, SDL's video starts (no display: one line saying so and
+// how to do without, UsageExitCode; with --screenshot the offscreen driver is used unless
+// SDL_VIDEODRIVER names one); the data folder is resolved and created, and the log file opened
+// in it; the seed is chosen (from the clock when --seed is absent, and logged so the run can be
+// repeated); content builds the scene; the host runs (in a window: the renderer starts before
+// the scene is built, the opener is SDL's, a lost focus calls focusLost with the engine); with
+// --stats the figures are printed as the last line on stdout. Returns the exit code: a window
+// run also fails (FailureExitCode) when a screenshot could not be written or never came.
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <functional>
 
 #include "app/HeadlessHost.h"
 #include "app/Options.h"
@@ -17,8 +25,15 @@ namespace app {
 // The limit of a headless run given neither --frames nor --seconds, unless its script quits.
 constexpr double DefaultRunSeconds = 10.0;
 
+using FocusHook = std::function<void(platform::Engine&)>;
+
+int RunProgram(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
+               const HeadlessHost::StatsHook& stats = {}, const FocusHook& focusLost = {});
 int RunHeadless(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
                 const HeadlessHost::StatsHook& stats = {});
+
+// The folder of levels.toml, config.toml and shaders/: --assets, or the source tree's assets/.
+std::filesystem::path AssetsFolder(const Options& options);
 
 // A seed that differs from run to run.
 uint64_t SeedFromClock();

@@ -9,7 +9,9 @@
 #include "content/ConfigFile.h"
 #include "content/GameScene.h"
 #include "content/LevelFile.h"
+#include "flow/EventManager.h"
 #include "platform/log/Log.h"
+#include "player/PlayerController.h"
 
 int main(int argc, char** argv) {
     auto parsed = app::ParseOptions(argc, argv);
@@ -26,8 +28,7 @@ int main(int argc, char** argv) {
     }
 
     // The levels are checked before anything runs: a broken file stops here with its line.
-    const std::filesystem::path assets =
-        options.assets ? *options.assets : std::filesystem::path(OCTAROLL_SOURCE_DIR) / "assets";
+    const std::filesystem::path assets = app::AssetsFolder(options);
     const auto levels = content::LoadLevels(assets / "levels.toml");
     if (!levels) {
         std::fprintf(stderr, "octaroll: %s\n", levels.error().c_str());
@@ -44,10 +45,16 @@ int main(int argc, char** argv) {
     scene.config = *config;
     scene.mobile = options.mobile;
     scene.steering = options.freeSteering ? RotationType::FreeRotate : RotationType::FixedAngle;
+    scene.freeCamera = options.freeCamera;
 
-    // The windowed host comes later; until then every run is headless.
-    if (!options.headless) logging::Info("no window yet: running headless");
-    return app::RunHeadless(
+    // A window that loses the focus in the middle of a run pauses it, as the pause control
+    // would; outside a run, or when the run is already stopped, nothing happens.
+    const auto pauseRun = [](platform::Engine& engine) {
+        auto* flow = engine.scene.FindObjectOfType<EventManager>();
+        if (flow && flow->playerController && flow->playerController->acceptInput)
+            flow->GamePlayPauseUI(true);
+    };
+    return app::RunProgram(
         options, [&](platform::Engine& engine) { content::BuildGameScene(engine, *levels, scene); },
-        app::AddGameStats);
+        app::AddGameStats, pauseRun);
 }

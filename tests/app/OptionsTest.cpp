@@ -97,8 +97,73 @@ INSTANTIATE_TEST_SUITE_P(
                 "octaroll: --seed: \"18446744073709551616\" is too large"},
         BadCase{{"--headless=yes"}, "octaroll: --headless takes no value (see --help)"},
         BadCase{{"--data-dir", ""}, "octaroll: --data-dir needs a path"},
+        BadCase{{"--window", "540"},
+                "octaroll: --window: \"540\" is not WIDTHxHEIGHT, e.g. 540x960"},
+        BadCase{{"--window", "540x"},
+                "octaroll: --window: \"540x\" is not WIDTHxHEIGHT, e.g. 540x960"},
+        BadCase{{"--window", "ax960"},
+                "octaroll: --window: \"ax960\" is not WIDTHxHEIGHT, e.g. 540x960"},
+        BadCase{{"--window", "540x960x2"},
+                "octaroll: --window: \"540x960x2\" is not WIDTHxHEIGHT, e.g. 540x960"},
+        BadCase{{"--window", "63x960"},
+                "octaroll: --window: \"63x960\" is too small (each side 64 to 16384)"},
+        BadCase{{"--window", "-540x960"},
+                "octaroll: --window: \"-540x960\" is too small (each side 64 to 16384)"},
+        BadCase{{"--window", "540x16385"},
+                "octaroll: --window: \"540x16385\" is too large (each side 64 to 16384)"},
+        BadCase{{"--window", "99999999999x10"},
+                "octaroll: --window: \"99999999999x10\" is too large (each side 64 to 16384)"},
+        BadCase{{"--screenshot", "a.png"},
+                "octaroll: --screenshot and --at come in pairs: 1 --screenshot but 0 --at"},
+        BadCase{{"--screenshot", "a.png", "--at", "1", "--at", "2"},
+                "octaroll: --screenshot and --at come in pairs: 1 --screenshot but 2 --at"},
+        BadCase{{"--screenshot", "a.png", "--at", "soon"},
+                "octaroll: --at: \"soon\" is not a number"},
+        BadCase{{"--screenshot", "a.png", "--at", "-1"},
+                "octaroll: --at: \"-1\" must not be negative"},
+        BadCase{{"--screenshot", "", "--at", "1"}, "octaroll: --screenshot needs a path"},
+        BadCase{{"--screenshot", "a.png", "--at", "1", "--screenshot", "a.png", "--at", "2"},
+                "octaroll: --screenshot: \"a.png\" is given twice"},
+        BadCase{{"--screenshot"}, "octaroll: --screenshot needs a value (see --help)"},
+        BadCase{{"--headless", "--screenshot", "a.png", "--at", "1"},
+                "octaroll: --screenshot reads the drawn frame, which needs the window host; drop "
+                "--headless"},
+        BadCase{{"--free-camera=1"}, "octaroll: --free-camera takes no value (see --help)"},
         // A bad option wins over --version: the command line is wrong as a whole.
         BadCase{{"--version", "--frames", "x"}, "octaroll: --frames: \"x\" is not a number"}));
+
+TEST(Options, WindowSizeDefaultsToPortraitAndTakesEitherX) {
+    const auto defaults = Parse({});
+    ASSERT_TRUE(std::holds_alternative<app::Options>(defaults));
+    EXPECT_EQ(std::get<app::Options>(defaults).windowWidth, 540);
+    EXPECT_EQ(std::get<app::Options>(defaults).windowHeight, 960);
+    for (const char* text : {"1280x720", "1280X720"}) {
+        const auto parsed = Parse({"--window", text});
+        ASSERT_TRUE(std::holds_alternative<app::Options>(parsed)) << text;
+        EXPECT_EQ(std::get<app::Options>(parsed).windowWidth, 1280);
+        EXPECT_EQ(std::get<app::Options>(parsed).windowHeight, 720);
+    }
+    const auto edges = Parse({"--window=64x16384"});
+    ASSERT_TRUE(std::holds_alternative<app::Options>(edges));
+    EXPECT_EQ(std::get<app::Options>(edges).windowWidth, 64);
+    EXPECT_EQ(std::get<app::Options>(edges).windowHeight, 16384);
+}
+
+TEST(Options, ScreenshotsPairWithTheirTimesInTheOrderGiven) {
+    const auto parsed = Parse({"--screenshot", "late.png", "--at", "7.5", "--at=0",
+                               "--screenshot=first.png", "--free-camera", "--autoplay"});
+    ASSERT_TRUE(std::holds_alternative<app::Options>(parsed))
+        << std::get<app::ParseExit>(parsed).error;
+    const auto& o = std::get<app::Options>(parsed);
+    ASSERT_EQ(o.screenshots.size(), 2u);
+    EXPECT_EQ(o.screenshots[0].file, std::filesystem::path("late.png"));
+    EXPECT_EQ(o.screenshots[0].at, 7.5);
+    EXPECT_EQ(o.screenshots[1].file, std::filesystem::path("first.png"));
+    EXPECT_EQ(o.screenshots[1].at, 0.0);
+    EXPECT_TRUE(o.freeCamera);
+    EXPECT_FALSE(std::get<app::Options>(Parse({})).freeCamera);
+    EXPECT_TRUE(std::get<app::Options>(Parse({})).screenshots.empty());
+}
 
 TEST(Options, VersionPrintsNameAndVersionAndExitsZero) {
     const auto parsed = Parse({"--version"});
@@ -114,8 +179,9 @@ TEST(Options, HelpListsTheOptionsAndExitsZero) {
     ASSERT_TRUE(std::holds_alternative<app::ParseExit>(parsed));
     const auto& exit = std::get<app::ParseExit>(parsed);
     EXPECT_EQ(exit.code, 0);
-    for (const char* name : {"--headless", "--frames", "--seconds", "--seed", "--data-dir",
-                             "--fresh", "--script", "--stats", "--version"})
+    for (const char* name :
+         {"--headless", "--frames", "--seconds", "--seed", "--data-dir", "--fresh", "--script",
+          "--stats", "--version", "--window", "--screenshot", "--at", "--free-camera"})
         EXPECT_NE(exit.out.find(name), std::string::npos) << name;
     EXPECT_TRUE(exit.out.ends_with("\n"));
 }

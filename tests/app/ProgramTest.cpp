@@ -128,13 +128,13 @@ TEST_F(ProgramTest, ScriptMistakeStopsBeforeAnythingRuns) {
 TEST_F(ProgramTest, ScriptQuitEndsARunWithoutLimits) {
     const fs::path script = dir_ / "run.txt";
     std::ofstream(script) << "at 0.5 press space\nat 1 quit\n";
-    const Outcome run = Execute("--stats --fresh --seed 1 --script '" + script.string() + "'");
+    const Outcome run =
+        Execute("--headless --stats --fresh --seed 1 --script '" + script.string() + "'");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     ASSERT_FALSE(Lines(run.out).empty());
     const std::string stats = Lines(run.out).back();
     EXPECT_TRUE(stats.starts_with(R"({"frames":60,"gameSeconds":1,"seed":1,"playerZ":12,)"))
         << stats;
-    EXPECT_NE(run.err.find("no window yet"), std::string::npos) << run.err;
 }
 
 TEST_F(ProgramTest, WithoutLimitsOrQuitTheRunStopsAtTheDefault) {

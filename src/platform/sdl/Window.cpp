@@ -1,0 +1,172 @@
+// Window: SDL video, the window, the context with its fallback, vsync and fullscreen.
+#include "platform/sdl/Window.h"
+
+#include "platform/log/Log.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+namespace sdl {
+
+namespace {
+// Mesa keeps what it allocates while it loads and makes a context (its driver options, its
+// dispatch tables) until the process ends and frees none of it, and so does the desktop bus SDL
+// connects to as its video starts; under the leak checker of the debug build those are not ours
+// to answer for. Everything else stays checked.
+struct DriverAllocations {
+#if defined(__SANITIZE_ADDRESS__)
+    DriverAllocations() {
+        __lsan_disable();
+    }
+    ~DriverAllocations() {
+        __lsan_enable();
+    }
+#else
+    ~DriverAllocations() {}  // a scope guard, never an unused variable
+#endif
+};
+}  // namespace
+
+std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error,
+                                     bool& noDisplay) {
+    noDisplay = false;
+    int started = 0;
+    {
+        const DriverAllocations driver;  // the display connection and the desktop bus's
+        started = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    }
+    if (started != 0) {
+        error = SDL_GetError();
+        noDisplay = true;
+        return nullptr;
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!settings.acceptInvisible && (driver == "offscreen" || driver == "dummy")) {
+        error = "only the " + driver + " video driver started";
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        noDisplay = true;
+        return nullptr;
+    }
+    {
+        // One more hold on the GL library than SDL's own, never let go: the driver stays loaded
+        // until the process ends. Unloading it at exit gains nothing and leaves what its worker
+        // threads allocated unreachable, which the debug build's leak checker reports.
+        const DriverAllocations driver;
+        if (SDL_GL_LoadLibrary(nullptr) != 0)
+            logging::Warning(std::string("no GL library (SDL: ") + SDL_GetError() + ")");
+    }
+    std::unique_ptr<Window> window(new Window());
+    std::string coreError;
+    if (!window->Create(settings, false, coreError)) {
+        logging::Warning("no OpenGL 3.3 core context (SDL: " + coreError + "); trying GLES 3.0");
+        std::string esError;
+        if (!window->Create(settings, true, esError)) {
+            error = "no OpenGL 3.3 core context (SDL: " + coreError +
+                    ") and no GLES 3.0 context (SDL: " + esError + ")";
+            window.reset();  // stops the video system
+            return nullptr;
+        }
+    }
+    logging::Info("window: " + driver + " video, " +
+                  (window->gles_ ? "GLES 3.0" : "OpenGL 3.3 core") + " context");
+    if (settings.vsync) {
+        // Adaptive vsync tears a late frame instead of waiting a whole refresh for it.
+        window->vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+        if (!window->vsync_)
+            logging::Info(std::string("no vsync (SDL: ") + SDL_GetError() +
+                          "); frames are paced to the display instead");
+    } else {
+        SDL_GL_SetSwapInterval(0);
+    }
+    return window;
+}
+
+bool Window::Create(const WindowSettings& settings, bool gles, std::string& error) {
+    Destroy();
+    const DriverAllocations driver;
+    gles_ = gles;
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+    if (!gles) SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                               SDL_WINDOWPOS_CENTERED, settings.width, settings.height,
+                               SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!window_) {
+        error = SDL_GetError();
+        return false;
+    }
+    context_ = SDL_GL_CreateContext(window_);
+    if (!context_) {
+        error = SDL_GetError();
+        Destroy();
+        return false;
+    }
+    if (SDL_GL_MakeCurrent(window_, context_) != 0) {
+        error = SDL_GetError();
+        Destroy();
+        return false;
+    }
+    return true;
+}
+
+void Window::Destroy() {
+    if (context_) SDL_GL_DeleteContext(context_);
+    if (window_) SDL_DestroyWindow(window_);
+    context_ = nullptr;
+    window_ = nullptr;
+}
+
+Window::~Window() {
+    // The window and its context go; SDL's video system stays up until the process ends. Its
+    // shutdown closes the display connection, and with it the GL driver, whose worker threads'
+    // and the desktop bus's blocks then look leaked to the debug build's leak checker. Nothing
+    // is gained by closing them a moment before the process does.
+    Destroy();
+}
+
+void Window::windowSize(int& width, int& height) const {
+    SDL_GetWindowSize(window_, &width, &height);
+}
+
+void Window::drawableSize(int& width, int& height) const {
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+}
+
+bool Window::fullscreen() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+}
+
+bool Window::minimized() const {
+    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
+}
+
+void Window::ToggleFullscreen() {
+    if (SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        logging::Warning(std::string("cannot switch fullscreen (SDL: ") + SDL_GetError() + ")");
+}
+
+void Window::Swap() {
+    SDL_GL_SwapWindow(window_);
+}
+
+int Window::refreshRate() const {
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(window_, &mode) == 0 && mode.refresh_rate > 0)
+        return mode.refresh_rate;
+    return 60;
+}
+
+uint32_t Window::id() const {
+    return SDL_GetWindowID(window_);
+}
+
+}  // namespace sdl

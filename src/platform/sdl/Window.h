@@ -1,0 +1,65 @@
+// Window: the SDL video system, one resizable high-DPI window and its OpenGL context.
+//
+// The window host opens one before the scene is built and keeps it for the whole run. Open
+// starts SDL's video (failing there, or getting only an invisible driver nobody asked for, means
+// no display: noDisplay is set and error holds SDL's words), then asks for an OpenGL 3.3 core
+// context and, when that fails, for GLES 3.0 on a new window; the context is current on return.
+// Vsync is asked for (adaptive first, then plain); a driver that refuses runs without it, which is
+// logged. The destructor deletes the context and the window (everything drawing with the context
+// must be gone by then); SDL's video system and the GL driver stay loaded until the process ends,
+// so there is one Window per process.
+// Sizes: windowSize() is in points (SDL's mouse coordinates), drawableSize() in pixels (the
+// renderer's and the input's); they change when the window is resized or goes fullscreen.
+#pragma once
+
+#include <SDL.h>
+
+#include <memory>
+#include <string>
+
+namespace sdl {
+
+struct WindowSettings {
+    int width = 540;  // points
+    int height = 960;
+    bool vsync = true;
+    // SDL falls back to its invisible offscreen (or dummy) driver when no display answers; a
+    // window nobody can see is no display, unless that driver is what the caller wants.
+    bool acceptInvisible = false;
+    std::string title = "Octaroll";
+};
+
+class Window {
+  public:
+    static std::unique_ptr<Window> Open(const WindowSettings& settings, std::string& error,
+                                        bool& noDisplay);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    bool gles() const { return gles_; }
+    bool vsync() const { return vsync_; }
+    // Of the display the window is on, in hertz; 60 when the display does not say.
+    int refreshRate() const;
+    void windowSize(int& width, int& height) const;
+    void drawableSize(int& width, int& height) const;
+    // Between the desktop's fullscreen and the window it was.
+    void ToggleFullscreen();
+    bool fullscreen() const;
+    bool minimized() const;
+    void Swap();
+    // SDL's id of this window, to tell its events from others'.
+    uint32_t id() const;
+
+  private:
+    Window() = default;
+    bool Create(const WindowSettings& settings, bool gles, std::string& error);
+    void Destroy();
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    bool gles_ = false;
+    bool vsync_ = false;
+};
+
+}  // namespace sdl

@@ -1,0 +1,290 @@
+// WindowHostTest: the built program in a window of the offscreen video driver, as a script or a
+// screenshot job runs it, and on a machine with no display at all.
+#include "app/WindowHost.h"
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <stb/stb_image.h>
+
+#include "app/JsonReader.h"
+#include "platform/Engine.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Rect.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::string LastLine(const std::string& text) {
+    std::istringstream in(text);
+    std::string last;
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) last = line;
+    return last;
+}
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;
+};
+
+Image Load(const fs::path& file) {
+    Image image;
+    int channels = 0;
+    stbi_uc* pixels = stbi_load(file.string().c_str(), &image.width, &image.height, &channels, 4);
+    if (!pixels) return image;
+    image.rgba.assign(pixels, pixels + static_cast<size_t>(image.width) * image.height * 4);
+    stbi_image_free(pixels);
+    return image;
+}
+
+class WindowHostTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/octaroll-window-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        dir_ = pattern;
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    // env: assignments or unsets for env(1) before the program, e.g. "-u DISPLAY".
+    Outcome Execute(const std::string& args, const std::string& env = "SDL_VIDEODRIVER=offscreen") {
+        const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
+        const std::string command = "cd '" + dir_.string() + "' && env " + env + " TMPDIR='" +
+                                    dir_.string() + "' '" OCTAROLL_BINARY "' " + args + " >'" +
+                                    out.string() + "' 2>'" + err.string() + "'";
+        const int status = std::system(command.c_str());
+        Outcome run;
+        if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+        run.out = Slurp(out);
+        run.err = Slurp(err);
+        return run;
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(WindowHostTest, ScreenshotsAreTheWindowsSizeAndTheRunEndsAfterTheLast) {
+    const Outcome run = Execute(
+        "--fresh --seed 4 --window 300x400 --stats --screenshot late.png --at 1 "
+        "--screenshot early.png --at 0.5");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const Image late = Load(dir_ / "late.png"), early = Load(dir_ / "early.png");
+    EXPECT_EQ(late.width, 300);
+    EXPECT_EQ(late.height, 400);
+    EXPECT_EQ(early.width, 300);
+    EXPECT_EQ(early.height, 400);
+    // Fixed 1/60 s frames, and no frame after the last shot: frame 60 is 1 s.
+    const auto stats = testjson::Reader::Read(LastLine(run.out));
+    ASSERT_TRUE(stats && stats->type == testjson::Value::Type::Object) << run.out;
+    EXPECT_EQ(stats->Member("frames")->text, "60");
+    // The frame was drawn: the tunnel is not one flat colour.
+    ASSERT_FALSE(late.rgba.empty());
+    bool varied = false;
+    for (size_t i = 4; i < late.rgba.size() && !varied; i += 4)
+        varied = late.rgba[i] != late.rgba[0] || late.rgba[i + 1] != late.rgba[1] ||
+                 late.rgba[i + 2] != late.rgba[2];
+    EXPECT_TRUE(varied);
+    EXPECT_NE(run.err.find("screenshot early.png (300x400) at 0.500 s"), std::string::npos)
+        << run.err;
+}
+
+TEST_F(WindowHostTest, TheSameSeedAndScriptTakeTheSameScreenshot) {
+    std::ofstream(dir_ / "play.txt") << "at 0.5 click PlayButton\n";
+    for (const char* name : {"a.png", "b.png"}) {
+        const Outcome run = Execute(std::string("--fresh --seed 9 --window 200x300 --script "
+                                                "play.txt --screenshot ") +
+                                    name + " --at 2");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+    }
+    const Image a = Load(dir_ / "a.png"), b = Load(dir_ / "b.png");
+    ASSERT_EQ(a.width, 200);
+    EXPECT_EQ(a.rgba, b.rgba);
+}
+
+TEST_F(WindowHostTest, AShotTheRunNeverReachesFailsTheRunAndIsNamed) {
+    std::ofstream(dir_ / "quit.txt") << "at 0.25 quit\n";
+    const Outcome run = Execute(
+        "--fresh --seed 1 --script quit.txt --screenshot never.png --at 3 "
+        "--screenshot now.png --at 0.1");
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_TRUE(fs::exists(dir_ / "now.png"));
+    EXPECT_FALSE(fs::exists(dir_ / "never.png"));
+    EXPECT_NE(run.err.find("screenshot never.png at 3.000 s was not taken: the run ended at "
+                           "0.250 s"),
+              std::string::npos)
+        << run.err;
+}
+
+TEST_F(WindowHostTest, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    const Outcome run = Execute("--fresh --seed 1 --screenshot missing/shot.png --at 0");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("cannot write the screenshot missing/shot.png"), std::string::npos)
+        << run.err;
+}
+
+TEST_F(WindowHostTest, NoDisplaySaysHowToRunWithoutOne) {
+    // Neither a display nor a driver asked for: SDL would fall back to an invisible window.
+    const Outcome run =
+        Execute("--fresh --seed 1", "-u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER");
+    EXPECT_EQ(run.exitCode, 2);
+    const std::string line = LastLine(run.err);
+    EXPECT_TRUE(line.starts_with("octaroll: no display (SDL: ")) << run.err;
+    EXPECT_TRUE(
+        line.ends_with("); run with --headless, or take a screenshot with --screenshot "
+                       "FILE --at T"))
+        << run.err;
+    EXPECT_TRUE(run.out.empty());
+}
+
+TEST_F(WindowHostTest, AWindowedRunStopsAtItsFrameLimit) {
+    // The offscreen driver asked for by name is a window like any other: real frame times,
+    // --frames honoured, the same stats line.
+    const Outcome run = Execute("--fresh --seed 5 --frames 30 --stats",
+                                "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const auto stats = testjson::Reader::Read(LastLine(run.out));
+    ASSERT_TRUE(stats && stats->type == testjson::Value::Type::Object) << run.out;
+    EXPECT_EQ(stats->Member("frames")->text, "30");
+    EXPECT_EQ(stats->Member("seed")->text, "5");
+}
+
+// In this process: events pushed into SDL's queue go through the host's loop into the game.
+class WindowHostInProcess : public ::testing::Test {
+  protected:
+    struct QuitCounter : scene::Behaviour {
+        int* quits = nullptr;
+        void OnApplicationQuit() override { ++*quits; }
+    };
+
+    void SetUp() override {
+        // Other tests of this process may hold a context of their own; it is theirs again after.
+        previousWindow_ = SDL_GL_GetCurrentWindow();
+        previousContext_ = SDL_GL_GetCurrentContext();
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        sdl::WindowSettings settings;
+        settings.vsync = false;
+        settings.acceptInvisible = true;
+        std::string error;
+        bool noDisplay = false;
+        window_ = sdl::Window::Open(settings, error, noDisplay);
+        if (!window_) GTEST_SKIP() << "no window: " << error;
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+        platform::Engine& engine = core_.engine();
+        engine.input.record = [this](const std::string& line) { fed_.push_back(line); };
+        scene::SceneObject& canvas = engine.scene.Create("Canvas");
+        canvas.AddBehaviour<ui::Canvas>();
+        canvas.AddBehaviour<QuitCounter>().quits = &quits_;
+        scene::SceneObject& screen = engine.scene.Create("Screen", &canvas);
+        scene::SceneObject& button = engine.scene.Create("Button", &screen);
+        auto& rect = button.AddBehaviour<ui::Rect>();
+        rect.sizeDelta = {200, 100};
+        button.AddBehaviour<ui::Image>();
+        button.AddBehaviour<ui::Button>().AddListener([this] { ++clicks_; });
+
+        app::WindowHost::Settings hostSettings;
+        hostSettings.shaderDir = std::string(OCTAROLL_SOURCE_DIR) + "/assets/shaders";
+        hostSettings.audio = false;
+        host_ = std::make_unique<app::WindowHost>(core_, *window_, hostSettings);
+        ASSERT_TRUE(host_->Init(error)) << error;
+        host_->onFocusLost = [this] { ++focusLost_; };
+    }
+    void TearDown() override {
+        host_.reset();
+        window_.reset();
+        if (previousContext_) SDL_GL_MakeCurrent(previousWindow_, previousContext_);
+    }
+
+    void Push(SDL_Event event) {
+        if (event.type == SDL_WINDOWEVENT) event.window.windowID = window_->id();
+        if (event.type == SDL_KEYDOWN || event.type == SDL_KEYUP)
+            event.key.windowID = window_->id();
+        ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+    }
+    static SDL_Event Key(SDL_Keycode key, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.type = e.type;
+        e.key.keysym.sym = key;
+        return e;
+    }
+    static SDL_Event Pad(Uint8 button, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.type = e.type;
+        e.cbutton.button = button;
+        return e;
+    }
+    static SDL_Event Window(Uint8 what) {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = what;
+        return e;
+    }
+
+    app::HeadlessHost core_{1};
+    std::unique_ptr<sdl::Window> window_;
+    std::unique_ptr<app::WindowHost> host_;
+    std::vector<std::string> fed_;
+    int clicks_ = 0, quits_ = 0, focusLost_ = 0;
+    SDL_Window* previousWindow_ = nullptr;
+    SDL_GLContext previousContext_ = nullptr;
+};
+
+TEST_F(WindowHostInProcess, EventsReachTheInputInTheVeryNextFrame) {
+    Push(Key(SDLK_RIGHT, true));
+    Push(Key(SDLK_a, true));
+    EXPECT_EQ(host_->Run({1, std::nullopt}), 0);
+    EXPECT_EQ(core_.engine().clock.frameCount(), 1);
+    EXPECT_EQ(fed_, (std::vector<std::string>{"key+ right", "key+ a", "key+ left"}));
+    EXPECT_EQ(quits_, 1);
+}
+
+TEST_F(WindowHostInProcess, LosingTheFocusLetsGoOfWhatIsHeldAndCallsTheHook) {
+    Push(Key(SDLK_RIGHT, true));
+    Push(Window(SDL_WINDOWEVENT_FOCUS_LOST));
+    Push(Key(SDLK_SPACE, true));
+    EXPECT_EQ(host_->Run({1, std::nullopt}), 0);
+    EXPECT_EQ(focusLost_, 1);
+    EXPECT_EQ(fed_, (std::vector<std::string>{"key+ right", "key- right", "key+ space"}));
+}
+
+TEST_F(WindowHostInProcess, PadAClicksTheButtonOfTheScreenOnTop) {
+    Push(Pad(SDL_CONTROLLER_BUTTON_A, true));
+    Push(Pad(SDL_CONTROLLER_BUTTON_A, false));
+    EXPECT_EQ(host_->Run({2, std::nullopt}), 0);
+    EXPECT_EQ(clicks_, 1);
+}
+
+TEST_F(WindowHostInProcess, ClosingTheWindowEndsTheRunAndRunsTheQuitHooks) {
+    Push(Window(SDL_WINDOWEVENT_CLOSE));
+    EXPECT_EQ(host_->Run({100, std::nullopt}), 0);
+    EXPECT_EQ(core_.engine().clock.frameCount(), 0);
+    EXPECT_EQ(quits_, 1);
+}
+
+}  // namespace
