@@ -196,6 +196,10 @@ std::variant<Options, ParseExit> ParseOptions(int argc, const char* const* argv)
                  options.review = text;
                  return {};
              });
+    addValue("--audio-out", "FILE.wav",
+             "With --headless: write the sound as it is mixed to a WAV file (48 kHz stereo, "
+             "32-bit float), as long as the run",
+             path(options.audioOut));
     addValue("--assets", "DIR", "Folder of levels.toml and the other assets", path(options.assets));
     addValue("--window", "WxH", "Size of the window in points (default 540x960)",
              [&](const std::string& name, const std::string& text) {
@@ -268,6 +272,8 @@ std::variant<Options, ParseExit> ParseOptions(int argc, const char* const* argv)
     if (options.autoplay && options.script)
         return ParseExit{
             UsageExitCode, {}, "octaroll: --autoplay and --script both give the input; pick one"};
+    if (options.audioOut && !options.headless)
+        return ParseExit{UsageExitCode, {}, "octaroll: --audio-out needs --headless"};
     if (version) return ParseExit{0, std::string("octaroll ") + OCTAROLL_VERSION + "\n", {}};
     return options;
 }

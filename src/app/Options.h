@@ -48,9 +48,10 @@ struct Options {
     std::optional<std::filesystem::path> record;  // write the run's input there at the end
     std::optional<std::filesystem::path> replay;  // play a recorded run back
     bool freeSteering = false;  // --steering free: hold to turn instead of 45-degree steps
-    std::optional<std::filesystem::path> assets;  // default: the source tree's assets/
-    std::string ads = "fill";                     // the local adverts: fill, nofill or failshow
-    std::string review = "ok";                    // the local review sheet: ok or fail
+    std::optional<std::filesystem::path> assets;    // default: the source tree's assets/
+    std::optional<std::filesystem::path> audioOut;  // headless: the mix as a WAV file
+    std::string ads = "fill";                       // the local adverts: fill, nofill or failshow
+    std::string review = "ok";                      // the local review sheet: ok or fail
 };
 
 struct ParseExit {

@@ -21,6 +21,7 @@
 #include "platform/outside/RecordingOpener.h"
 #include "platform/sdl/UrlOpener.h"
 #include "platform/sdl/Window.h"
+#include "platform/sound/WavWriter.h"
 #include "platform/store/SettingsStore.h"
 
 namespace app {
@@ -100,6 +101,7 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
     // back to memory by itself when the folder is unusable.
     platform::Engine& engine = host.engine();
     engine.UseSettings(store::SettingsStore::Open(*folder));
+    if (!ec) engine.dataFolder = *folder;
     // The outside services, served on this machine.
     engine.adverts = std::make_unique<outside::LocalAdverts>(
         engine.scene,
@@ -172,11 +174,31 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
         };
     }
 
+    // Opened before the run, closed after it: the whole mix, as long as the run.
+    sound::WavWriter audioOut;
+    if (options.audioOut && !windowHost) {
+        std::string error;
+        if (!audioOut.Open(*options.audioOut, sound::WavWriter::Format::Float32, error)) {
+            std::fprintf(stderr, "octaroll: %s\n", error.c_str());
+            return UsageExitCode;
+        }
+        engine.sound.SetOutput(&audioOut);
+    }
+
     int code = 0;
     if (windowHost)
         code = windowHost->Run(limits);
     else
         host.Run(limits);
+
+    if (audioOut.isOpen()) {
+        engine.sound.SetOutput(nullptr);
+        std::string error;
+        if (!audioOut.Close(error)) {
+            logging::Error(error);
+            code = FailureExitCode;
+        }
+    }
 
     if (options.record) {
         engine.input.record = nullptr;

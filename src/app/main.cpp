@@ -9,6 +9,7 @@
 #include "content/ConfigFile.h"
 #include "content/GameScene.h"
 #include "content/LevelFile.h"
+#include "content/music/MusicFeed.h"
 #include "flow/EventManager.h"
 #include "platform/log/Log.h"
 #include "player/PlayerController.h"
@@ -41,6 +42,17 @@ int main(int argc, char** argv) {
         return app::UsageExitCode;
     }
 
+    // The composed music, checked like the levels; rendered only when someone listens: in a
+    // window, or headless into --audio-out. Elsewhere the generated tones keep runs cheap and
+    // the same every time.
+    const std::filesystem::path musicFolder = assets / "music";
+    if (const auto music = content::CheckMusic(musicFolder); !music) {
+        std::fprintf(stderr, "octaroll: %s\n", music.error().c_str());
+        return app::UsageExitCode;
+    }
+    const bool listening =
+        options.headless ? options.audioOut.has_value() : options.screenshots.empty();
+
     content::SceneOptions scene;
     scene.config = *config;
     scene.mobile = options.mobile;
@@ -54,7 +66,20 @@ int main(int argc, char** argv) {
         if (flow && flow->playerController && flow->playerController->acceptInput)
             flow->GamePlayPauseUI(true);
     };
-    return app::RunProgram(
-        options, [&](platform::Engine& engine) { content::BuildGameScene(engine, *levels, scene); },
-        app::AddGameStats, pauseRun);
+    const auto build = [&](platform::Engine& engine) {
+        content::SceneOptions withMusic = scene;
+        if (listening) {
+            withMusic.sounds.musicFolder = musicFolder;
+            // Rendered once per data folder, then read back at every launch.
+            if (!engine.dataFolder.empty())
+                withMusic.sounds.cacheFolder = engine.dataFolder / "music-cache";
+        }
+        content::BuildGameScene(engine, *levels, withMusic);
+        // A capture holds the real music from its first frame.
+        if (listening && options.headless)
+            if (auto* feed = engine.scene.FindObjectOfType<music::MusicFeed>())
+                if (!feed->WaitRendered(std::chrono::minutes(3)))
+                    logging::Warning("the music is still rendering; the capture starts without");
+    };
+    return app::RunProgram(options, build, app::AddGameStats, pauseRun);
 }

@@ -204,6 +204,8 @@ const std::map<std::string, sound::ClipRef>& Effects() {
     return effects;
 }
 
+constexpr float kMusicVolume = 0.55f;
+
 sound::SoundPlayer& Player(scene::SceneObject& o, sound::ClipRef clip, bool loop) {
     auto& player = o.AddBehaviour<sound::SoundPlayer>(std::move(clip));
     player.loop = loop;
@@ -353,7 +355,10 @@ void BuildSounds(platform::Engine& engine, const SoundOptions& options) {
     auto& menu = Player(scene.Create("BGM"), sound::Clip::Sine("Menu", 174.6, 4.0, 0.2f), true);
     auto& crazyMenu = Player(scene.Create("BGMCrazyMode"),
                              sound::Clip::Sine("Crazy Menu", 349.2, 4.0, 0.2f), true);
-    Player(scene.Create("BGMGame"), nullptr, false);
+    auto& game = Player(scene.Create("BGMGame"), nullptr, false);
+    // The music sits under the effects, with room for both: its peaks are at 0.89.
+    for (sound::SoundPlayer* music : {&menu, &crazyMenu, &game})
+        music->volume = kMusicVolume;
     if (!options.musicFolder.empty()) StartMusic(engine, options, menu, crazyMenu);
 
     // The mute control exists before the audio manager, which finds its image when created.

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 
 #include "platform/clock/Clock.h"
@@ -57,6 +58,8 @@ class Engine {
     sound::Mixer sound;
     // In memory until the host opens the data folder's store (UseSettings).
     std::unique_ptr<store::SettingsStore> settings = std::make_unique<store::SettingsStore>();
+    // The player's data folder, set by the host before the scene is built; empty: none.
+    std::filesystem::path dataFolder;
     // Writes to the settings' database; declared after it, so it goes first.
     std::unique_ptr<outside::Analytics> analytics;
     render::ShaderGlobals shaderGlobals;

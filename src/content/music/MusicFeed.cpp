@@ -1,6 +1,8 @@
 // MusicFeed: from the ready queue into the players and the flow controller's lists.
 #include "content/music/MusicFeed.h"
 
+#include <thread>
+
 #include "flow/EventManager.h"
 #include "platform/Engine.h"
 #include "platform/log/Log.h"
@@ -78,6 +80,15 @@ void MusicFeed::OnDestroy() {
 void MusicFeed::ReferencesOf(scene::References& refs) {
     refs(menu);
     refs(crazyMenu);
+}
+
+bool MusicFeed::WaitRendered(std::chrono::milliseconds limit) const {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (worker_ && !worker_->done()) {
+        if (std::chrono::steady_clock::now() >= until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 }  // namespace music

@@ -15,6 +15,7 @@
 // for the worker thread to end.
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -47,6 +48,10 @@ class MusicFeed : public scene::Behaviour {
     int delivered() const { return delivered_; }
     // Nothing more will come: the worker is done and everything it made was taken.
     bool finished() const;
+    // Blocks until the worker has rendered (or read back) every track, or the limit has passed;
+    // true when it has. For offline captures only (--audio-out), which should hold the real
+    // music from the first frame: a game never waits for its music.
+    bool WaitRendered(std::chrono::milliseconds limit) const;
 
   private:
     void Attach();
