@@ -129,6 +129,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "octaroll: --screenshot reads the drawn frame, which needs the window host; drop "
                 "--headless"},
         BadCase{{"--free-camera=1"}, "octaroll: --free-camera takes no value (see --help)"},
+        BadCase{{"--audio-out", "run.wav"}, "octaroll: --audio-out needs --headless"},
+        BadCase{{"--headless", "--audio-out", ""}, "octaroll: --audio-out needs a path"},
         // A bad option wins over --version: the command line is wrong as a whole.
         BadCase{{"--version", "--frames", "x"}, "octaroll: --frames: \"x\" is not a number"}));
 

@@ -3,7 +3,10 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -222,6 +225,51 @@ TEST_F(ProgramTest, ABrokenLevelFileStopsBeforeAnythingRunsNamingItsLine) {
     // Nothing ran: no fresh data folder was made.
     for (const auto& entry : fs::directory_iterator(dir_))
         EXPECT_FALSE(entry.path().filename().string().starts_with("octaroll-")) << entry.path();
+}
+
+// The assets of the source tree without the composed music: the generated tones, quickly.
+fs::path AssetsWithoutMusic(const fs::path& dir) {
+    const fs::path assets = dir / "assets";
+    fs::create_directories(assets / "music");
+    for (const char* name : {"levels.toml", "config.toml"})
+        fs::copy_file(fs::path(OCTAROLL_SOURCE_DIR) / "assets" / name, assets / name);
+    return assets;
+}
+
+TEST_F(ProgramTest, AudioOutWritesTheWholeMixAsAWavFile) {
+    const fs::path wav = dir_ / "run.wav";
+    const Outcome run =
+        Execute("--headless --frames 60 --fresh --assets '" + AssetsWithoutMusic(dir_).string() +
+                "' --audio-out '" + wav.string() + "'");
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string bytes = Slurp(wav);
+    ASSERT_GE(bytes.size(), 44u);
+    EXPECT_EQ(bytes.substr(0, 4), "RIFF");
+    EXPECT_EQ(bytes.substr(8, 4), "WAVE");
+    // One second of 48 kHz stereo float: 48000 frames of 8 bytes, after the header.
+    const size_t data = bytes.find("data");
+    ASSERT_NE(data, std::string::npos);
+    uint32_t size = 0;
+    std::memcpy(&size, bytes.data() + data + 4, 4);
+    EXPECT_EQ(size, 48000u * 8u);
+    ASSERT_EQ(bytes.size(), data + 8 + size);
+    // The menu's tone is in it.
+    float loudest = 0.0f;
+    for (size_t i = data + 8; i + 4 <= bytes.size(); i += 4) {
+        float sample = 0.0f;
+        std::memcpy(&sample, bytes.data() + i, 4);
+        loudest = std::max(loudest, std::abs(sample));
+    }
+    EXPECT_GT(loudest, 0.01f);
+    EXPECT_LE(loudest, 1.0f);
+}
+
+TEST_F(ProgramTest, AnUnwritableAudioOutStopsBeforeAnythingRuns) {
+    const Outcome run =
+        Execute("--headless --frames 5 --fresh --assets '" + AssetsWithoutMusic(dir_).string() +
+                "' --audio-out /nonexistent/dir/run.wav");
+    EXPECT_EQ(run.exitCode, 2);
+    EXPECT_NE(run.err.find("/nonexistent/dir/run.wav"), std::string::npos) << run.err;
 }
 
 TEST_F(ProgramTest, AReplayOfARecordedAutoplayEndsInTheSameState) {
