@@ -198,12 +198,13 @@ ui::Text& Label(scene::Scene& scene, const std::string& name, scene::SceneObject
 }
 
 scene::SceneObject& Mark(scene::Scene& scene, const std::string& name, scene::SceneObject& box,
-                         glm::vec2 position, const std::string& text, const glm::vec4& colour) {
-    scene::SceneObject& o = Ui(scene, name, box, position, {140, 50});
+                         glm::vec2 position, const std::string& text, const glm::vec4& colour,
+                         glm::vec2 size = {140, 50}, float fontSize = 22) {
+    scene::SceneObject& o = Ui(scene, name, box, position, size);
     auto& back = o.AddBehaviour<ui::Image>();
     back.sprite = "rounded-panel";
     back.color = colour;
-    Label(scene, name + "Label", o, {0, 0}, {140, 50}, text, 22);
+    Label(scene, name + "Label", o, {0, 0}, size, text, fontSize);
     return o;
 }
 
@@ -242,6 +243,15 @@ void BuildCharacters(platform::Engine& engine, scene::SceneObject& player,
     manager.threadDetection = hit ? &hit->object() : nullptr;
     manager.threadNearDetection = nearMiss ? &nearMiss->object() : nullptr;
     manager.eventManager = flow;
+    // The default player: a ball with a band round it, so its roll shows.
+    scene::SceneObject& roller = scene.Create("Default Player", &player);
+    roller.transform().localPosition = {0.0f, -1.5f, 0.0f};
+    roller.transform().localScale = glm::vec3(0.5f);
+    roller.AddBehaviour<render::MeshRenderer>(sphere, Paint("Roller", {0.92f, 0.94f, 1.0f, 1}));
+    scene::SceneObject& band = scene.Create("Roller Band", &roller);
+    band.transform().localScale = {1.06f, 0.18f, 1.06f};
+    band.AddBehaviour<render::MeshRenderer>(sphere, Paint("Roller Band", {0.1f, 0.7f, 1.0f, 1}));
+    manager.defaultPlayer = &roller;
 
     // The menu: one box per id, the default player first.
     auto& store = scene.Create("CharacterStoreManager").AddBehaviour<CharacterStoreManager>();
@@ -271,7 +281,8 @@ void BuildCharacters(platform::Engine& engine, scene::SceneObject& player,
         b.LockedButton =
             &Mark(scene, "LockedButton" + n, o, {0, -75},
                   "LEVEL " + std::to_string(b.RequiredLevel + 1), {0.25f, 0.25f, 0.3f, 1});
-        b.NewTag = &Mark(scene, "NewTag" + n, o, {40, 110}, "NEW", {0.9f, 0.2f, 0.3f, 1});
+        b.NewTag =
+            &Mark(scene, "NewTag" + n, o, {48, 112}, "NEW", {0.9f, 0.2f, 0.3f, 1}, {64, 28}, 16);
         b.NewTag->SetActive(false);
         store.characterPickerBoxes.push_back(&b);
     }
@@ -285,7 +296,8 @@ void BuildCharacters(platform::Engine& engine, scene::SceneObject& player,
 
     // The main menu's character with its props.
     scene::SceneObject& hero = scene.Create("MainMenuCharacter", &player);
-    hero.transform().localPosition = {0.0f, -1.75f, 5.0f};
+    hero.transform().localPosition = {0.0f, -1.75f, 4.0f};
+    hero.transform().localScale = glm::vec3(1.4f);
     scene::SceneObject& bip = scene.Create("Bip001", &hero);
     bip.transform().localPosition = {0, 0.35f, 0};
     bip.transform().localScale = {0.6f, 0.7f, 0.45f};

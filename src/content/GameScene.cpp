@@ -115,6 +115,17 @@ scene::SceneObject& UiGroup(scene::Scene& scene, const std::string& name,
     return o;
 }
 
+// A screen's own background over whatever lies under it; it also keeps presses from reaching the
+// screen beneath.
+void Backdrop(scene::Scene& scene, scene::SceneObject& group, const glm::vec4& colour) {
+    scene::SceneObject& o = scene.Create(group.name + " Backdrop", &group);
+    auto& r = o.AddBehaviour<ui::Rect>();
+    r.anchorMin = {0, 0};
+    r.anchorMax = {1, 1};
+    r.sizeDelta = {0, 0};
+    o.AddBehaviour<ui::Image>().color = colour;
+}
+
 ui::Button& UiButton(scene::Scene& scene, const std::string& name, scene::SceneObject& parent,
                      glm::vec2 anchor, glm::vec2 position, glm::vec2 size, const std::string& label,
                      float fontSize) {
@@ -211,9 +222,9 @@ void BuildCrazyTitle(scene::Scene& scene, scene::SceneObject& menu) {
 // The two-position switch: a track that takes the press, the knob on it, and the lock over it
 // until crazy mode opens.
 void BuildCrazySwitch(scene::Scene& scene, scene::SceneObject& menu) {
-    UiText(scene, "CrazySwitchLabel", menu, {0.5f, 0.5f}, {0, -215}, {300, 40}, "CRAZY MODE", 28);
+    UiText(scene, "CrazySwitchLabel", menu, {0.5f, 0.5f}, {0, -292}, {300, 40}, "CRAZY MODE", 28);
     scene::SceneObject& track =
-        UiObject(scene, "CrazySwitch", menu, {0.5f, 0.5f}, {0, -265}, {150, 64});
+        UiObject(scene, "CrazySwitch", menu, {0.5f, 0.5f}, {0, -336}, {150, 60});
     auto& back = track.AddBehaviour<ui::Image>();
     back.sprite = "switch-track";
     back.color = {48.0f / 255, 48.0f / 255, 48.0f / 255, 212.0f / 255};
@@ -224,7 +235,7 @@ void BuildCrazySwitch(scene::Scene& scene, scene::SceneObject& menu) {
     knob.raycastTarget = false;
     knob.object().transform().localPosition.x = -36.983f;
     scene::SceneObject& lock =
-        UiObject(scene, "CrazyLockArea", track, {0.5f, 0.5f}, {0, 0}, {150, 64});
+        UiObject(scene, "CrazyLockArea", track, {0.5f, 0.5f}, {0, 0}, {150, 60});
     auto& shade = lock.AddBehaviour<ui::Image>();
     shade.sprite = "switch-track";
     shade.color = {0.0f, 0.0f, 0.0f, 0.55f};
@@ -233,7 +244,7 @@ void BuildCrazySwitch(scene::Scene& scene, scene::SceneObject& menu) {
                         .AddBehaviour<ui::Image>();
     padlock.sprite = "lock";
     padlock.raycastTarget = false;
-    UiText(scene, "CrazyLockText", lock, {0.5f, 0.5f}, {0, -50}, {300, 30}, "REACH LEVEL 30", 20)
+    UiText(scene, "CrazyLockText", lock, {0.5f, 0.5f}, {0, -44}, {300, 26}, "REACH LEVEL 30", 18)
         .color = {1.0f, 1.0f, 1.0f, 0.7f};
 }
 
@@ -302,10 +313,11 @@ void BuildUi(scene::Scene& scene) {
     scene::SceneObject& menu = UiGroup(scene, "Main Menu UI", canvas, 1.0f);
     UiText(scene, "TitleText", menu, {0.5f, 1.0f}, {0, -190}, {480, 120}, "OCTAROLL", 80);
     BuildCrazyTitle(scene, menu);
-    UiText(scene, "Current Level Text", menu, {0.5f, 0.5f}, {0, 160}, {400, 50}, "Level: 1", 36);
-    UiButton(scene, "PlayButton", menu, {0.5f, 0.5f}, {0, 20}, {260, 110}, "PLAY", 52);
-    UiButton(scene, "LevelMenuButton", menu, {0.5f, 0.5f}, {-120, -140}, {200, 80}, "LEVELS", 30);
-    UiButton(scene, "CharacterMenuButton", menu, {0.5f, 0.5f}, {120, -140}, {200, 80}, "RIDERS",
+    UiText(scene, "Current Level Text", menu, {0.5f, 0.5f}, {0, 172}, {400, 50}, "Level: 1", 36);
+    // The middle is left to the character with its bomb.
+    UiButton(scene, "PlayButton", menu, {0.5f, 0.5f}, {0, -110}, {260, 100}, "PLAY", 52);
+    UiButton(scene, "LevelMenuButton", menu, {0.5f, 0.5f}, {-120, -220}, {200, 76}, "LEVELS", 30);
+    UiButton(scene, "CharacterMenuButton", menu, {0.5f, 0.5f}, {120, -220}, {200, 76}, "RIDERS",
              30);
     // The badge on the riders' button while a newly unlocked character waits to be seen.
     auto& badge = UiObject(scene, "NewCharacterBadge", *scene.Find("CharacterMenuButton"),
@@ -318,8 +330,8 @@ void BuildUi(scene::Scene& scene) {
     BuildCrazySwitch(scene, menu);
     // The speaker; the audio manager gives it its sprites and its press.
     UiObject(scene, "Mute", menu, {1.0f, 1.0f}, {-60, -60}, {80, 80});
-    UiText(scene, "LastScoreText", menu, {0.5f, 0.0f}, {-120, 110}, {230, 50}, "Last: 0", 32);
-    UiText(scene, "BestScoreText", menu, {0.5f, 0.0f}, {120, 110}, {230, 50}, "Best: 0", 32);
+    UiText(scene, "LastScoreText", menu, {0.5f, 0.0f}, {-130, 42}, {230, 44}, "Last: 0", 32);
+    UiText(scene, "BestScoreText", menu, {0.5f, 0.0f}, {130, 42}, {230, 44}, "Best: 0", 32);
 
     // Over a struck run: the score lines and the three ways on.
     scene::SceneObject& over = UiGroup(scene, "Game Over Menu", canvas, 0.0f);
@@ -331,6 +343,7 @@ void BuildUi(scene::Scene& scene) {
              40);
 
     scene::SceneObject& pause = UiGroup(scene, "Game Pause UI", canvas, 0.0f);
+    Backdrop(scene, pause, {0.02f, 0.02f, 0.06f, 0.6f});
     UiText(scene, "PausedText", pause, {0.5f, 0.5f}, {0, 230}, {440, 90}, "PAUSED", 64);
     UiButton(scene, "ResumeButton", pause, {0.5f, 0.5f}, {0, 60}, {320, 100}, "RESUME", 40);
     UiButton(scene, "PauseMainMenuButton", pause, {0.5f, 0.5f}, {0, -70}, {320, 100}, "MENU", 40);
@@ -338,6 +351,7 @@ void BuildUi(scene::Scene& scene) {
              40);
 
     scene::SceneObject& levels = UiGroup(scene, "Level Menu UI", canvas, 0.0f);
+    Backdrop(scene, levels, {0.04f, 0.05f, 0.1f, 0.94f});
     UiText(scene, "LevelMenuTitle", levels, {0.5f, 1.0f}, {0, -90}, {440, 80}, "LEVELS", 56);
     // Forty buttons, five a row, from the top.
     for (int i = 0; i < 40; ++i) {
@@ -355,6 +369,7 @@ void BuildUi(scene::Scene& scene) {
     UiButton(scene, "LevelMenuBackButton", levels, {0.5f, 0.0f}, {0, 90}, {260, 90}, "BACK", 36);
 
     scene::SceneObject& riders = UiGroup(scene, "CharacterMenu", canvas, 0.0f);
+    Backdrop(scene, riders, {0.04f, 0.05f, 0.1f, 0.94f});
     UiText(scene, "CharacterMenuTitle", riders, {0.5f, 1.0f}, {0, -90}, {440, 80}, "RIDERS", 56);
     UiButton(scene, "CharacterMenuBackButton", riders, {0.5f, 0.0f}, {0, 90}, {260, 90}, "BACK",
              36);

@@ -17,6 +17,7 @@ void CharacterManager::Start() {
 }
 
 void CharacterManager::ReferencesOf(scene::References& refs) {
+    refs(defaultPlayer);
     for (Character*& c : characters)
         refs(c);
     refs(threadDetection);
@@ -47,6 +48,7 @@ void CharacterManager::ActivateSelectedCharacter(bool hideCharactersMenu) {
     }
     // An id no model carries (or 0) leaves the default player riding.
     activeCharacter = chosen;
+    if (defaultPlayer) defaultPlayer->SetActive(chosen == nullptr);
     const glm::vec3 hit =
         chosen ? chosen->transform().localPosition : glm::vec3(0.0f, -1.75f, 0.0f);
     const glm::vec3 near =

@@ -24,6 +24,8 @@ class CharacterManager : public scene::Behaviour {
     scene::SceneObject* threadDetection = nullptr;
     scene::SceneObject* threadNearDetection = nullptr;
     EventManager* eventManager = nullptr;
+    // The default player's own model: it rides while no character is chosen.
+    scene::SceneObject* defaultPlayer = nullptr;
 
     // The model in use; none while the default player (id 0) is chosen.
     static Character* activeCharacter;
