@@ -10,7 +10,6 @@
 #include "content/LevelFile.h"
 #include "flow/EventManager.h"
 #include "platform/Engine.h"
-#include "player/PlayerController.h"
 #include "player/ScoreManager.h"
 #include "tunnel/TunnelManager.h"
 
@@ -47,14 +46,13 @@ void BM_RunFrameAtLevel10(benchmark::State& state) {
     platform::Engine engine(10);
     engine.settings->SetInt("Level", 9);  // level 10 as the player counts
     content::BuildGameScene(engine, *levels);
-    auto* player = engine.scene.FindObjectOfType<PlayerController>();
     // Nobody steers: without its hit detector the run goes on, and the frame stays a running one.
     for (const auto& o : engine.scene.objects())
         if (o->name == "Hit Detector") o->SetActive(false);
-    TunnelManager::generateThreats = true;
-    ScoreManager::calculateScore = true;
-    player->acceptInput = true;
-    player->speed = static_cast<float>(EventManager::ForwardSpeed(9));
+    // The run starts as Play starts it, once the scene has had its first frame: the menu and
+    // its character go, the run's music plays.
+    engine.Frame(1.0 / 60.0);
+    engine.scene.FindObjectOfType<EventManager>()->StartGame(false);
     // Scoring stays on, but the level stays 10: a level-up would add a pool and end the steady
     // state being measured.
     ScoreManager::levelUpRequiredScore = 1e9f;

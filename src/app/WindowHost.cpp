@@ -30,9 +30,9 @@ WindowHost::~WindowHost() {
     if (engine.inputSource == &source_) engine.inputSource = inner_;
     if (audio_) {
         engine.sound.SetOutput(nullptr);
-        if (audio_->underruns() > 0)
-            logging::Info("sound: " + std::to_string(audio_->underruns()) +
-                          " times the card found the mix short");
+        // Said every time, so a clean run can be told from one that never asked.
+        logging::Info("sound: the card found the mix short " +
+                      std::to_string(audio_->underruns()) + " times");
         audio_.reset();
     }
     renderer_.reset();  // its GL objects go while the context is still there

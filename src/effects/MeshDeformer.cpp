@@ -138,7 +138,7 @@ void MeshDeformer::Update() {
     const float t = std::clamp(dt * speed, 0.0f, 1.0f);
     for (size_t i = 0; i < m_vertices.size(); ++i)
         m_vertices[i] = m_vertices[i] + (m_targetVertices[i] - m_vertices[i]) * t;
-    if (!m_vertices.empty()) m_mesh->SetVertices(m_vertices);
+    if (!m_vertices.empty()) m_mesh->AssignVertices(m_vertices);
 }
 
 void MeshDeformer::UpdateFFT() {

@@ -38,9 +38,9 @@ void MeshDeformerSlave::Update() {
     if (halfPower) {
         for (size_t i = 0; i < master.size(); ++i)
             m_tVertices[i] = (m_oVertices[i] + master[i]) * 0.5f;
-        m_mesh->SetVertices(m_tVertices);
+        m_mesh->AssignVertices(m_tVertices);
     } else {
-        m_mesh->SetVertices(master);
+        m_mesh->AssignVertices(master);
     }
-    // SetVertices recomputes the bounds, so the follower is culled by its deformed shape.
+    // AssignVertices recomputes the bounds, so the follower is culled by its deformed shape.
 }

@@ -1,6 +1,8 @@
 // SimpleFFT: the spectrum sampler behind the music-driven mesh deformation.
 #include "effects/SimpleFFT.h"
 
+#include <algorithm>
+
 #include "effects/MeshDeformer.h"
 #include "platform/Engine.h"
 #include "platform/log/Log.h"
@@ -29,6 +31,11 @@ void SimpleFFT::Update() {
             audioSource->Stop();
         else
             audioSource->Play();
+    }
+    // The spectrum of silence is all zeros: no need to compute it every frame of a run.
+    if (audioSource->OutputSilentFor(analyser_.fftSize())) {
+        std::fill(m_spectrum->begin(), m_spectrum->end(), 0.0f);
+        return;
     }
     audioSource->GetOutputData(output_);
     analyser_.Compute(output_, *m_spectrum);

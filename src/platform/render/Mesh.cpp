@@ -26,23 +26,33 @@ bool Mesh::MatchesVertices(const std::vector<T>& attribute, const char* what) co
     return false;
 }
 
+bool Mesh::FitsTriangles(size_t count) const {
+    if (triangles_.empty() || highestIndex_ < count) return true;
+    Refuse(name, std::to_string(count) + " vertices, but the triangles use index " +
+                     std::to_string(highestIndex_) + " (Clear the mesh before shrinking it)");
+    return false;
+}
+
 bool Mesh::SetVertices(std::vector<glm::vec3> vertices) {
-    if (!triangles_.empty()) {
-        const uint32_t highest = *std::max_element(triangles_.begin(), triangles_.end());
-        if (highest >= vertices.size()) {
-            Refuse(name, std::to_string(vertices.size()) +
-                             " vertices, but the triangles use index " + std::to_string(highest) +
-                             " (Clear the mesh before shrinking it)");
-            return false;
-        }
-    }
-    const size_t n = vertices.size();
+    if (!FitsTriangles(vertices.size())) return false;
     vertices_ = std::move(vertices);
+    DropUnmatched();
+    return true;
+}
+
+bool Mesh::AssignVertices(std::span<const glm::vec3> vertices) {
+    if (!FitsTriangles(vertices.size())) return false;
+    vertices_.assign(vertices.begin(), vertices.end());
+    DropUnmatched();
+    return true;
+}
+
+void Mesh::DropUnmatched() {
+    const size_t n = vertices_.size();
     if (normals_.size() != n) normals_.clear();
     if (uv_.size() != n) uv_.clear();
     if (colors_.size() != n) colors_.clear();
     RecalculateBounds();  // bumps the version
-    return true;
 }
 
 bool Mesh::SetNormals(std::vector<glm::vec3> normals) {
@@ -80,6 +90,8 @@ bool Mesh::SetTriangles(std::vector<uint32_t> triangles) {
         }
     }
     triangles_ = std::move(triangles);
+    highestIndex_ =
+        triangles_.empty() ? 0 : *std::max_element(triangles_.begin(), triangles_.end());
     ++version_;
     return true;
 }

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,9 @@ class Mesh {
 
     // Each returns false (and logs why) when the input is refused.
     bool SetVertices(std::vector<glm::vec3> vertices);
+    // The same, copied into the storage the mesh already has: a mesh reshaped every frame
+    // allocates nothing.
+    bool AssignVertices(std::span<const glm::vec3> vertices);
     bool SetNormals(std::vector<glm::vec3> normals);
     bool SetUV(std::vector<glm::vec2> uv);
     bool SetColors(std::vector<glm::vec4> colors);
@@ -68,6 +72,9 @@ class Mesh {
     uint64_t version() const { return version_; }
 
   private:
+    bool FitsTriangles(size_t count) const;
+    // Attributes that no longer match the vertex count go; the bounds follow the vertices.
+    void DropUnmatched();
     template <class T>
     bool MatchesVertices(const std::vector<T>& attribute, const char* what) const;
 
@@ -76,6 +83,7 @@ class Mesh {
     std::vector<glm::vec2> uv_;
     std::vector<glm::vec4> colors_;
     std::vector<uint32_t> triangles_;
+    uint32_t highestIndex_ = 0;  // of triangles_, when there are any
     Bounds bounds_;
     bool dynamic_ = false;
     uint64_t version_ = 0;

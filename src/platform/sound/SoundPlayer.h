@@ -61,6 +61,9 @@ class SoundPlayer : public scene::Behaviour {
     // its volume and before the listener volume. Beyond outputHistory, or before anything was
     // mixed, the samples read 0.
     void GetOutputData(std::span<float> samples) const;
+    // True when the last `samples` samples GetOutputData would give are all 0 (nothing to
+    // analyse: a stopped player, once its tail has left the history).
+    bool OutputSilentFor(int samples) const { return silentRun_ >= samples; }
 
     void OnEnable() override;
     void OnDisable() override;

@@ -125,6 +125,11 @@ TEST(Mesh, RefusedInputLeavesTheMeshAsItWas) {
          [](Mesh& m) {
              return m.SetVertices({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
          }},
+        {"fewer vertices than used, assigned",
+         [](Mesh& m) {
+             const std::vector<glm::vec3> three{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+             return m.AssignVertices(three);
+         }},
     };
     for (const auto& [what, refused] : cases) {
         Mesh m = Quad();
@@ -151,6 +156,25 @@ TEST(Mesh, NewVertexCountDropsAttributesThatNoLongerMatch) {
     EXPECT_TRUE(m.normals().empty());
     EXPECT_TRUE(m.uv().empty());
     EXPECT_EQ(m.triangleCount(), 2);
+}
+
+TEST(Mesh, AssignedVerticesReuseTheStorageAndKeepTheContract) {
+    Mesh m = Quad();
+    m.RecalculateNormals();
+    const glm::vec3* storage = m.vertices().data();
+    const uint64_t version = m.version();
+    const std::vector<glm::vec3> moved{{0, 0, 5}, {0, 2, 5}, {2, 2, 5}, {2, 0, 5}};
+    ASSERT_TRUE(m.AssignVertices(moved));
+    EXPECT_EQ(m.vertices(), moved);
+    EXPECT_EQ(m.vertices().data(), storage);  // no new buffer for the same count
+    EXPECT_GT(m.version(), version);
+    EXPECT_EQ(m.bounds().max(), glm::vec3(2, 2, 5));
+    EXPECT_EQ(m.normals().size(), 4u);  // same count: kept
+    std::vector<glm::vec3> more = moved;
+    more.push_back({9, 9, 9});
+    ASSERT_TRUE(m.AssignVertices(more));
+    EXPECT_TRUE(m.normals().empty());
+    EXPECT_EQ(m.bounds().max(), glm::vec3(9, 9, 9));
 }
 
 }  // namespace
