@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/Bursts.h"
 #include "content/Meshes.h"
 #include "effects/ColorLerper.h"
 #include "effects/ColorLerper2.h"
@@ -233,6 +234,11 @@ void BuildCharacters(platform::Engine& engine, scene::SceneObject& player,
         c.CharacterId = r.id;
         c.CharacterName = r.name;
         c.AdditionalRotationSpeed = r.extraTurn;
+        // SPARK goes up in sparks; they fly on once the model is switched off, so they sit
+        // beside it on the player.
+        if (r.id == 2)
+            c.DieParticle = &Burst(scene, &player, "Character2 Death Particles",
+                                   {0.0f, -1.4f, 0.0f}, {r.colour, 3.5f, 0.18f, 0.2f, 90, 0.8f});
         models.push_back(&c);
         model.SetActive(false);
     }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/AudioManager.h"
+#include "content/Bursts.h"
 #include "content/Characters.h"
 #include "content/Decorations.h"
 #include "content/Meshes.h"
@@ -581,10 +582,13 @@ void BuildGameScene(platform::Engine& engine, const LevelFile& levels,
     scene::SceneObject& flow = scene.Create("EventManager");
     flow.SetActive(false);
     auto& eventManager = flow.AddBehaviour<EventManager>();
+    // Gold sparks ahead of the player at a level-up; hot ones where a threat strikes.
     eventManager.levelUpParticleEffect =
-        &scene.Create("Level Up Particles").AddBehaviour<render::ParticleEffect>();
+        &Burst(scene, &player, "Level Up Particles", {0.0f, 0.0f, 6.0f},
+               {{1.0f, 0.85f, 0.3f, 1.0f}, 5.0f, 0.22f, 0.3f, 120, 0.9f});
     eventManager.impactParticleEffect =
-        &scene.Create("Impact Particles").AddBehaviour<render::ParticleEffect>();
+        &Burst(scene, &player, "Impact Particles", {0.0f, -1.5f, 0.3f},
+               {{1.0f, 0.45f, 0.15f, 1.0f}, 4.5f, 0.16f, 0.12f, 70, 0.6f});
     eventManager.cmLockArea = scene.Find("CrazyLockArea");
     for (const auto& o : scene.objects())
         if (o->name == "NewCharacterBadge") eventManager.mainMenuNewCharacterAlert = o.get();
