@@ -15,9 +15,36 @@
 #include "effects/SimpleFFT.h"
 #include "platform/Engine.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/sound/SoundPlayer.h"
 
 namespace content {
+
+namespace {
+
+// Points the sampler at whichever music is playing: the menu's track in the menus, the run's
+// during a run, so the shapes pulse to what the player hears.
+class FollowTheMusic : public scene::Behaviour {
+  public:
+    SimpleFFT* sampler = nullptr;
+    std::vector<sound::SoundPlayer*> players;
+
+    void Update() override {
+        if (!sampler) return;
+        for (sound::SoundPlayer* p : players)
+            if (p && p->isPlaying() && p != sampler->audioSource) {
+                sampler->audioSource = p;
+                return;
+            }
+    }
+    void ReferencesOf(scene::References& refs) override {
+        refs(sampler);
+        refs(players);
+    }
+};
+
+}  // namespace
 
 render::MeshRef IcosphereMesh(const std::string& name, int subdivisions) {
     subdivisions = std::clamp(subdivisions, 0, 6);
@@ -105,7 +132,14 @@ scene::SceneObject& Shape(scene::Scene& scene, const std::string& name, scene::S
 
 void BuildPulsingShapes(platform::Engine& engine, sound::SoundPlayer* music) {
     scene::Scene& scene = engine.scene;
-    scene.Create("Pulse Sampler").AddBehaviour<SimpleFFT>().audioSource = music;
+    scene::SceneObject& samplerObject = scene.Create("Pulse Sampler");
+    auto& sampler = samplerObject.AddBehaviour<SimpleFFT>();
+    sampler.audioSource = music;
+    auto& follow = samplerObject.AddBehaviour<FollowTheMusic>();
+    follow.sampler = &sampler;
+    for (const char* name : {"BGM", "BGMCrazyMode", "BGMGame"})
+        if (auto* player = scene.FindBehaviour<sound::SoundPlayer>(name))
+            follow.players.push_back(player);
 
     scene::SceneObject* player = scene.Find("Player");
     scene::SceneObject* hero = scene.Find("MainMenuCharacter");

@@ -3,8 +3,9 @@
 // BuildPulsingShapes is called once while the scene is built, after the player and the
 // main-menu character exist (it places shapes under them) and after the music players exist.
 // It creates:
-//   "Pulse Sampler"      a SimpleFFT reading `music` (none: the sampler warns once and the shapes
-//                        only shimmer with the frame-time term)
+//   "Pulse Sampler"      a SimpleFFT reading `music` at first (none: the sampler warns once and
+//                        the shapes only shimmer with the frame-time term), then whichever of
+//                        "BGM", "BGMCrazyMode" and "BGMGame" is playing
 //   "Menu Pulse"         a flat-shaded icosphere behind the main-menu character, deformed in
 //                        solid mode (shown and hidden with that character; under the player when
 //                        there is no "MainMenuCharacter")

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -88,6 +89,33 @@ TEST(PulseTest, ShapesPulseToTheMusicAndTheEchoesFollow) {
     }
     for (const char* name : {"Menu Pulse", "Menu Pulse Echo", "Tunnel Pulse", "Tunnel Pulse Echo"})
         EXPECT_NE(engine.scene.FindBehaviour<render::MeshRenderer>(name), nullptr) << name;
+}
+
+TEST(PulseTest, TheSamplerFollowsWhicheverMusicPlays) {
+    platform::Engine engine(5);
+    engine.scene.Create("Player");
+    auto& menu = engine.scene.Create("BGM").AddBehaviour<sound::SoundPlayer>(
+        sound::Clip::Sine("Menu", 200.0, 4.0, 0.5f));
+    auto& run = engine.scene.Create("BGMGame").AddBehaviour<sound::SoundPlayer>(
+        sound::Clip::Sine("Run", 600.0, 4.0, 0.5f));
+    menu.Play();
+    content::BuildPulsingShapes(engine, &menu);
+    auto* sampler = engine.scene.FindBehaviour<SimpleFFT>("Pulse Sampler");
+    ASSERT_NE(sampler, nullptr);
+    engine.Frame(1.0 / 60.0);
+    EXPECT_EQ(sampler->audioSource, &menu);
+    // A run starts: the menu's track stops, the run's plays, and the shapes hear it.
+    menu.Stop();
+    run.Play();
+    for (int i = 0; i < 10; ++i)
+        engine.Frame(1.0 / 60.0);
+    EXPECT_EQ(sampler->audioSource, &run);
+    const auto& spectrum = *sampler->Spectrum();
+    EXPECT_GT(*std::max_element(spectrum.begin(), spectrum.end()), 0.1f);
+    // Nothing plays: the sampler stays on the last one.
+    run.Stop();
+    engine.Frame(1.0 / 60.0);
+    EXPECT_EQ(sampler->audioSource, &run);
 }
 
 TEST(PulseTest, WithoutMusicTheShapesStillBuildAndOnlyShimmer) {
