@@ -7,9 +7,11 @@
 //
 // Every frame step: the space key going down pauses the source if it plays, else plays it (the
 // sound player has no pause: Stop, and Play from the start); then the array is refilled from
-// the source's last sound::Spectrum::defaultSize output samples, channel 0, Blackman-Harris
-// window (see sound::Spectrum for the scale). At the mixer's 48 kHz each band is 375 Hz wide;
-// band 0 starts at 0 Hz and band 63 ends at 24 kHz. Nothing is allocated per frame.
+// the source's last fftSize (256) output samples, channel 0, Blackman-Harris window (see
+// sound::Spectrum for the scale): two frequency bins a band, enough for the bands and cheap
+// enough for every frame. At the mixer's 48 kHz each band is 375 Hz wide; band 0 starts at
+// 0 Hz and band 63 ends at 24 kHz (each band's edges sit half a bin, 94 Hz, below b * 375 Hz).
+// Nothing is allocated per frame, and the spectrum of a silent source is not computed (zeros).
 //
 // Spectrum() is the array itself, shared: MeshDeformers keep the pointer and see every later
 // write at once. It is empty (nullptr) until Start.
@@ -45,6 +47,7 @@ class SimpleFFT : public scene::Behaviour {
   private:
     int m_samples = 64;
     std::shared_ptr<std::vector<float>> m_spectrum;
-    sound::Spectrum analyser_;
-    std::vector<float> output_ = std::vector<float>(sound::Spectrum::defaultSize);
+    static constexpr int fftSize = 256;  // four samples, two bins a band
+    sound::Spectrum analyser_{fftSize};
+    std::vector<float> output_ = std::vector<float>(fftSize);
 };
