@@ -17,6 +17,7 @@
 #include "platform/render/gl/Picture.h"
 #include "platform/ui/Canvas.h"
 #include "render/Png.h"
+#include "scenarios/GameSceneTest.h"
 #include "tunnel/Threat.h"
 
 namespace {
@@ -25,18 +26,8 @@ using gltest::GlContext;
 using gltest::Picture;
 
 constexpr int kWidth = 540, kHeight = 960;
-constexpr double kFrame = 1.0 / 60.0;
-
-// Feeds queued pointer steps, one a frame.
-class Pointer : public input::Source {
-  public:
-    std::deque<std::function<void(input::Input&)>> steps;
-    void Pump(input::Input& in, double) override {
-        if (steps.empty()) return;
-        steps.front()(in);
-        steps.pop_front();
-    }
-};
+using scenario::kFrame;
+using scenario::Pointer;
 
 glm::vec3 Hsv(const glm::vec3& rgb) {
     const float mx = std::max({rgb.x, rgb.y, rgb.z}), mn = std::min({rgb.x, rgb.y, rgb.z});
@@ -90,15 +81,7 @@ class RenderSceneTest : public ::testing::Test {
             engine.Frame(kFrame);
     }
     void Click(const char* name) {
-        scene::SceneObject* o = engine.scene.Find(name);
-        ASSERT_NE(o, nullptr) << name;
-        glm::vec2 at;
-        ASSERT_TRUE(engine.ui.ScreenCenterOf(*o, engine.scene, at)) << name;
-        pointer.steps.push_back([at](input::Input& in) {
-            in.MoveMouse(at);
-            in.PressMouse(0);
-        });
-        pointer.steps.push_back([](input::Input& in) { in.ReleaseMouse(0); });
+        scenario::QueueClick(engine, pointer, name);
         Frames(2);
     }
     Picture Shot(const std::string& name) {

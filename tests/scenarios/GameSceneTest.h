@@ -30,6 +30,19 @@ class Pointer : public input::Source {
     }
 };
 
+// Queues a press and a release of the named control at its centre for the next two frames.
+inline void QueueClick(platform::Engine& engine, Pointer& pointer, const char* name) {
+    scene::SceneObject* o = engine.scene.Find(name);
+    ASSERT_NE(o, nullptr) << name;
+    glm::vec2 at;
+    ASSERT_TRUE(engine.ui.ScreenCenterOf(*o, engine.scene, at)) << name;
+    pointer.steps.push_back([at](input::Input& in) {
+        in.MoveMouse(at);
+        in.PressMouse(0);
+    });
+    pointer.steps.push_back([](input::Input& in) { in.ReleaseMouse(0); });
+}
+
 class GameSceneTest : public ::testing::Test {
   protected:
     platform::Engine engine{7};
@@ -57,15 +70,7 @@ class GameSceneTest : public ::testing::Test {
     }
     // Presses and releases the named control at its centre, as a player's finger would.
     void Click(const char* name) {
-        scene::SceneObject* o = engine.scene.Find(name);
-        ASSERT_NE(o, nullptr) << name;
-        glm::vec2 at;
-        ASSERT_TRUE(engine.ui.ScreenCenterOf(*o, engine.scene, at)) << name;
-        pointer.steps.push_back([at](input::Input& in) {
-            in.MoveMouse(at);
-            in.PressMouse(0);
-        });
-        pointer.steps.push_back([](input::Input& in) { in.ReleaseMouse(0); });
+        QueueClick(engine, pointer, name);
         Frames(2);
     }
     // Runs until the predicate holds; false if it never did within the frames given.
