@@ -6,6 +6,7 @@
 #include "app/PngFile.h"
 #include "app/ScriptSource.h"
 #include "platform/log/Log.h"
+#include "platform/render/Camera.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/sdl/PadFocus.h"
 
@@ -31,8 +32,8 @@ WindowHost::~WindowHost() {
     if (audio_) {
         engine.sound.SetOutput(nullptr);
         // Said every time, so a clean run can be told from one that never asked.
-        logging::Info("sound: the card found the mix short " +
-                      std::to_string(audio_->underruns()) + " times");
+        logging::Info("sound: the card found the mix short " + std::to_string(audio_->underruns()) +
+                      " times");
         audio_.reset();
     }
     renderer_.reset();  // its GL objects go while the context is still there
@@ -231,6 +232,12 @@ int WindowHost::Run(const HeadlessHost::Limits& limits) {
         last = now;
         if (fixedFrames || first) dt = HeadlessHost::frameSeconds;
         first = false;
+        // Every camera sees the window's shape (cameras may come and go with the scene).
+        const sdl::Viewport& view = translator_.viewport;
+        const float aspect = static_cast<float>(std::max(1, view.pixelWidth)) /
+                             static_cast<float>(std::max(1, view.pixelHeight));
+        for (render::Camera* camera : engine.cameras.Snapshot())
+            camera->aspect = aspect;
         engine.Frame(dt);
         const bool allShot = WriteDueShots();
         window_.Swap();

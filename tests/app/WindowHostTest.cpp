@@ -16,6 +16,7 @@
 
 #include "app/JsonReader.h"
 #include "platform/Engine.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -285,6 +286,16 @@ TEST_F(WindowHostInProcess, ClosingTheWindowEndsTheRunAndRunsTheQuitHooks) {
     EXPECT_EQ(host_->Run({100, std::nullopt}), 0);
     EXPECT_EQ(core_.engine().clock.frameCount(), 0);
     EXPECT_EQ(quits_, 1);
+}
+
+TEST_F(WindowHostInProcess, EveryCameraTakesTheWindowsShape) {
+    auto& camera = core_.engine().scene.Create("Eye").AddBehaviour<render::Camera>();
+    camera.aspect = 2.5f;  // anything but the window's
+    EXPECT_EQ(host_->Run({1, std::nullopt}), 0);
+    int width = 0, height = 0;
+    window_->drawableSize(width, height);
+    ASSERT_GT(height, 0);
+    EXPECT_FLOAT_EQ(camera.aspect, static_cast<float>(width) / static_cast<float>(height));
 }
 
 }  // namespace
