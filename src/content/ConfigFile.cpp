@@ -70,18 +70,11 @@ std::string Config::StorePageAddress() const {
 }
 
 platform::Result<Config> ParseConfig(std::string_view text, const std::string& fileName) {
-    toml::table root;
-    try {
-        root = toml::parse(text, fileName);
-    } catch (const toml::parse_error& e) {
-        Reader r(fileName);
-        r.Fail(e.source(), std::string(e.description()));
-        return platform::Result<Config>::Fail(r.error());
-    }
-
     Reader r(fileName);
     Config config;
     const auto fail = [&r] { return platform::Result<Config>::Fail(r.error()); };
+    toml::table root;
+    if (!r.Parse(text, root)) return fail();
     if (!r.OnlyKeys(root, {"application", "adverts"}, "the file")) return fail();
 
     const toml::table* app = r.Section(root, "application", {"id", "storePage"});

@@ -190,18 +190,11 @@ bool ParseColour(std::string_view text, glm::vec4& out) {
 }
 
 platform::Result<LevelFile> ParseLevels(std::string_view text, const std::string& fileName) {
-    toml::table root;
-    try {
-        root = toml::parse(text, fileName);
-    } catch (const toml::parse_error& e) {
-        Reader r(fileName);
-        r.Fail(e.source(), std::string(e.description()));
-        return platform::Result<LevelFile>::Fail(r.error());
-    }
-
     Reader r(fileName);
     LevelFile file;
     const auto fail = [&r] { return platform::Result<LevelFile>::Fail(r.error()); };
+    toml::table root;
+    if (!r.Parse(text, root)) return fail();
     if (!r.OnlyKeys(root, {"segment", "level"}, "the file")) return fail();
 
     const toml::node* segment = root.get("segment");

@@ -17,6 +17,16 @@ class TomlReader {
   public:
     explicit TomlReader(std::string fileName) : file_(std::move(fileName)) {}
 
+    // The whole text as a table; false (with the parser's mistake, placed) when it is not TOML.
+    bool Parse(std::string_view text, toml::table& root) {
+        try {
+            root = toml::parse(text, file_);
+            return true;
+        } catch (const toml::parse_error& e) {
+            return Fail(e.source(), std::string(e.description()));
+        }
+    }
+
     bool Fail(const toml::source_region& where, const std::string& message) {
         if (error_.empty())
             error_ = file_ + ":" + std::to_string(where.begin.line) + ":" +
