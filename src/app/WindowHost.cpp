@@ -242,7 +242,7 @@ int WindowHost::Run(const HeadlessHost::Limits& limits) {
         for (render::Camera* camera : engine.cameras.Snapshot())
             camera->aspect = aspect;
         fences_->WaitForRoom();
-        engine.Frame(dt);
+        engine.Frame(core_.FrameTime(dt));
         const bool allShot = WriteDueShots();
         window_.Swap();
         fences_->Submitted();

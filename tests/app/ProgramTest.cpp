@@ -46,6 +46,23 @@ std::string Slurp(const fs::path& file) {
     return text.str();
 }
 
+// The folders in dir (not their contents).
+std::vector<fs::path> FoldersIn(const fs::path& dir) {
+    std::vector<fs::path> folders;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.is_directory()) folders.push_back(entry.path());
+    return folders;
+}
+
+// The folder of the log's "temporary data folder DIR (removed at exit)" line, or "".
+std::string TemporaryFolderNamedIn(const std::string& err) {
+    const std::string said = "temporary data folder ";
+    const size_t at = err.find(said);
+    if (at == std::string::npos) return {};
+    const size_t from = at + said.size();
+    return err.substr(from, err.find(" (removed at exit)", from) - from);
+}
+
 // Each test gets its own temporary folder; --fresh data folders are made inside it (TMPDIR),
 // so nothing is left behind.
 class ProgramTest : public ::testing::Test {
@@ -88,17 +105,13 @@ TEST_F(ProgramTest, TwoRunsWithTheSameSeedPrintTheSameStatsLine) {
     EXPECT_EQ(stats->Member("seed")->text, "7");
     EXPECT_EQ(firstLines.back(), secondLines.back());
 
-    // Each run made its own fresh data folder, with the log in it, and said where.
-    std::vector<fs::path> folders;
-    for (const auto& entry : fs::directory_iterator(dir_))
-        if (entry.is_directory()) folders.push_back(entry.path());
-    ASSERT_EQ(folders.size(), 2u);
-    for (const fs::path& folder : folders) {
-        EXPECT_TRUE(fs::exists(folder / "octaroll.log"));
-        const bool said = first.err.find(folder.string()) != std::string::npos ||
-                          second.err.find(folder.string()) != std::string::npos;
-        EXPECT_TRUE(said) << folder;
-    }
+    // Each run said where its own temporary data folder was, and removed it at exit.
+    const std::string firstFolder = TemporaryFolderNamedIn(first.err);
+    const std::string secondFolder = TemporaryFolderNamedIn(second.err);
+    EXPECT_TRUE(firstFolder.starts_with((dir_ / "octaroll-").string())) << first.err;
+    EXPECT_TRUE(secondFolder.starts_with((dir_ / "octaroll-").string())) << second.err;
+    EXPECT_NE(firstFolder, secondFolder);
+    EXPECT_EQ(FoldersIn(dir_), std::vector<fs::path>{});
 }
 
 TEST_F(ProgramTest, BadOptionGivesExitTwoAndOneStderrLine) {
