@@ -35,10 +35,9 @@ Result<std::filesystem::path> Resolve(const std::optional<std::filesystem::path>
     if (given) return *given;
     if (auto xdg = AbsoluteFromEnvironment(folder.variable)) return *xdg / "octaroll";
     if (auto home = AbsoluteFromEnvironment("HOME")) return *home / folder.underHome / "octaroll";
-    return Result<std::filesystem::path>::Fail(std::string("no ") + folder.what +
-                                               " folder: neither " + folder.variable +
-                                               " nor HOME is set to an absolute path (use " +
-                                               folder.option + ")");
+    return Result<std::filesystem::path>::Fail(
+        std::string("no ") + folder.what + " folder: neither " + folder.variable +
+        " nor HOME is set to an absolute path (use " + folder.option + ")");
 }
 
 Result<std::filesystem::path> MakeFreshFolder() {
@@ -75,8 +74,8 @@ TemporaryFolder::~TemporaryFolder() {
     std::filesystem::remove_all(path_, ec);
     // The log lives in the folder and is closed by now: stderr is all that is left.
     if (ec)
-        std::fprintf(stderr, "octaroll: cannot remove the temporary folder %s: %s\n",
-                     path_.c_str(), ec.message().c_str());
+        std::fprintf(stderr, "octaroll: cannot remove the temporary folder %s: %s\n", path_.c_str(),
+                     ec.message().c_str());
 }
 
 }  // namespace app

@@ -149,6 +149,7 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
     engine.UseSettings(store::SettingsStore::Open(*folder));
     if (!ec) engine.dataFolder = *folder;
     if (replay) TakeReplaySettings(*replay, *engine.settings, temporary, *folder);
+    const int64_t eventsBefore = engine.analytics ? engine.analytics->EventCount() : 0;
     // The outside services, served on this machine.
     engine.adverts = std::make_unique<outside::LocalAdverts>(
         engine.scene,
@@ -285,7 +286,11 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
     }
 
     if (options.stats) {
-        std::printf("%s\n", host.CollectStats().ToJson().c_str());
+        Stats figures = host.CollectStats();
+        // The events of this run: a replay in a fresh folder has none from earlier runs.
+        if (figures.Get("eventsLogged") && engine.analytics)
+            figures.SetInt("eventsLogged", engine.analytics->EventCount() - eventsBefore);
+        std::printf("%s\n", figures.ToJson().c_str());
         std::fflush(stdout);
     }
     return code;

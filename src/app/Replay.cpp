@@ -53,9 +53,12 @@ struct KnownOption {
 
 const std::vector<KnownOption>& KnownOptions() {
     static const std::vector<KnownOption> known = {
-        {"ads", {"fill", "nofill", "failshow"}, 1}, {"review", {"ok", "fail"}, 1},
-        {"steering", {"fixed", "free"}, 1},         {"mobile", {"0", "1"}, 1},
-        {"free-camera", {"0", "1"}, 2},             {"assets", {}, 2},
+        {"ads", {"fill", "nofill", "failshow"}, 1},
+        {"review", {"ok", "fail"}, 1},
+        {"steering", {"fixed", "free"}, 1},
+        {"mobile", {"0", "1"}, 1},
+        {"free-camera", {"0", "1"}, 2},
+        {"assets", {}, 2},
     };
     return known;
 }
@@ -259,12 +262,13 @@ Result<Replay> Replay::Parse(const std::string& text, const std::string& fileNam
             if (r.Option(name)) return fail("the option " + name + " is given twice");
             const std::string value(words);
             if (value.empty()) return fail("the option " + name + " has no value");
-            if (!known->values.empty() &&
-                std::find(known->values.begin(), known->values.end(), value) ==
-                    known->values.end()) {
+            if (!known->values.empty() && std::find(known->values.begin(), known->values.end(),
+                                                    value) == known->values.end()) {
                 std::string allowed;
                 for (size_t i = 0; i < known->values.size(); ++i)
-                    allowed += (i == 0 ? "" : i + 1 == known->values.size() ? " or " : ", ") +
+                    allowed += (i == 0                          ? ""
+                                : i + 1 == known->values.size() ? " or "
+                                                                : ", ") +
                                known->values[i];
                 return fail("the option " + name + " must be " + allowed + ", found " +
                             Quoted(value));

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace {
 
 using Kind = app::ReplayEvent::Kind;
@@ -16,7 +15,8 @@ using Kind = app::ReplayEvent::Kind;
 TEST(Replay, EverythingWrittenIsReadBackTheSame) {
     app::Replay written;
     written.seed = 18446744073709551615ull;
-    written.options = {{"ads", "failshow"}, {"steering", "free"}, {"assets", "/a path/with spaces"}};
+    written.options = {
+        {"ads", "failshow"}, {"steering", "free"}, {"assets", "/a path/with spaces"}};
     written.screen = {1280, 720};
     written.assetsChecksum = 0x0123456789abcdefull;
     written.settings = {{"Level", 18}, {"Best Score", -3}, {"odd%key\n\x01", 9223372036854775807}};
@@ -105,8 +105,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "unknown option \"free-camera\""},
         Refusal{"octaroll replay 2\nseed 1\noption mobile 1\noption mobile 0\nframes 1\n", 4,
                 "the option mobile is given twice"},
-        Refusal{"octaroll replay 2\nseed 1\nframe 5 key+ left\nframe 4 key- left\nframes 9\n",
-                4, "frame 4 comes after frame 5: frame lines must be in order"},
+        Refusal{"octaroll replay 2\nseed 1\nframe 5 key+ left\nframe 4 key- left\nframes 9\n", 4,
+                "frame 4 comes after frame 5: frame lines must be in order"},
         Refusal{"octaroll replay 1\nseed 1\nframe 5 key+ left\nframe 4 key- left\n", 4,
                 "frame 4 comes after frame 5: frame lines must be in order"},
         Refusal{"octaroll replay 2\nseed 1\nframe 5 key+ left\nframes 4\n", 4,

@@ -72,7 +72,8 @@ TEST_F(TextFileTest, EveryReaderRefusesWhatIsNotARegularFileOfASaneSize) {
     for (const Reader& reader : readers)
         for (const Thing& thing : things) {
             const std::string error = reader.error(thing.path);
-            const std::string start = thing.path.string() + ": cannot read the " + reader.what + " (";
+            const std::string start =
+                thing.path.string() + ": cannot read the " + reader.what + " (";
             EXPECT_TRUE(error.starts_with(start)) << error;
             EXPECT_NE(error.find(thing.why), std::string::npos) << error;
         }
