@@ -245,7 +245,8 @@ void BuildCrazySwitch(scene::Scene& scene, scene::SceneObject& menu) {
                         .AddBehaviour<ui::Image>();
     padlock.sprite = "lock";
     padlock.raycastTarget = false;
-    UiText(scene, "CrazyLockText", lock, {0.5f, 0.5f}, {0, -44}, {300, 26}, "REACH LEVEL 30", 18)
+    UiText(scene, "CrazyLockText", lock, {0.5f, 0.5f}, {0, -44}, {300, 26},
+           "REACH LEVEL " + std::to_string(TunnelManager::CrazyModeLevel + 1), 18)
         .color = {1.0f, 1.0f, 1.0f, 0.7f};
 }
 
