@@ -28,6 +28,17 @@ struct DriverAllocations {
 };
 }  // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// The GL driver's libraries are loaded at run time and keep thread-local data; the leak checker's
+// tracking of such dynamic TLS (through __tls_get_addr) is known to hand it bogus ranges, and its
+// scan at exit then crashes instead of reporting (seen as "Tracer caught signal 11" after a
+// windowed run, depending on how the driver's threads happened to allocate). Static TLS, stacks
+// and the heap are still scanned. Options given in ASAN_OPTIONS still apply over this.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+#endif
+
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error,
                                      bool& noDisplay) {
     noDisplay = false;
