@@ -1,7 +1,10 @@
 // Window: SDL video, the window, the context with its fallback, vsync and fullscreen.
 #include "platform/sdl/Window.h"
 
+#include <algorithm>
+
 #include "platform/log/Log.h"
+#include "platform/sdl/WindowManagerCheck.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -97,6 +100,7 @@ bool Window::Create(const WindowSettings& settings, bool gles, std::string& erro
     Destroy();
     const DriverAllocations driver;
     gles_ = gles;
+    fullscreenByHand_ = settings.fullscreenByHand;
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
                         gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
@@ -153,7 +157,7 @@ void Window::drawableSize(int& width, int& height) const {
 }
 
 bool Window::fullscreen() const {
-    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return byHand_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 bool Window::minimized() const {
@@ -161,8 +165,37 @@ bool Window::minimized() const {
 }
 
 void Window::ToggleFullscreen() {
-    if (SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-        logging::Warning(std::string("cannot switch fullscreen (SDL: ") + SDL_GetError() + ")");
+    if (byHand_) {
+        // Back from the fullscreen made by hand: the frame, size and place the window had.
+        byHand_ = false;
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        return;
+    }
+    if (fullscreen()) {
+        if (SDL_SetWindowFullscreen(window_, 0) != 0)
+            logging::Warning(std::string("cannot leave fullscreen (SDL: ") + SDL_GetError() + ")");
+        return;
+    }
+    if (!(fullscreenByHand_ ? *fullscreenByHand_ : NoWindowManager(window_))) {
+        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            logging::Warning(std::string("cannot switch fullscreen (SDL: ") + SDL_GetError() + ")");
+        return;
+    }
+    // Nobody would grant the desktop's fullscreen: the window covers its display itself.
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) != 0) {
+        logging::Warning(std::string("cannot go fullscreen (SDL: ") + SDL_GetError() + ")");
+        return;
+    }
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    byHand_ = true;
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    SDL_RaiseWindow(window_);
 }
 
 void Window::Swap() {
