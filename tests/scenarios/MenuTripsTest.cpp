@@ -1,4 +1,4 @@
-// ScreensTest: what the screens keep between trips, what the adverts are asked for along the way,
+// MenuTripsTest: what the screens keep between trips, what the adverts are asked for along the way,
 // and the unlock levels the menus and the tunnel agree on, on the real scene through its controls.
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ namespace {
 
 using scenario::kFrame;
 
-class ScreensTest : public scenario::GameSceneTest {
+class MenuTripsTest : public scenario::GameSceneTest {
   protected:
     // Found among all objects: some of these are switched off.
     scene::SceneObject& Object(const std::string& name) {
@@ -42,7 +42,7 @@ class ScreensTest : public scenario::GameSceneTest {
 // ---------------------------------------------------------------------------------------------
 // The main menu's rider
 
-TEST_F(ScreensTest, TheMainMenuRiderHasItsBombFuseAndSmokeEveryTimeTheMenuShows) {
+TEST_F(MenuTripsTest, TheMainMenuRiderHasItsBombFuseAndSmokeEveryTimeTheMenuShows) {
     const auto propsShown = [this] {
         for (const char* prop : {"Bomb", "Fuse", "Smoke"})
             if (!Object(prop).activeInHierarchy()) return std::string(prop) + " not shown";
@@ -84,11 +84,11 @@ TEST_F(ScreensTest, TheMainMenuRiderHasItsBombFuseAndSmokeEveryTimeTheMenuShows)
 // ---------------------------------------------------------------------------------------------
 // What the adverts are asked for
 
-class AdvertRequestsTest : public ScreensTest {
+class AdvertRequestsTest : public MenuTripsTest {
   protected:
     void SetUp() override {
         engine.adverts = std::make_unique<outside::LocalAdverts>(engine.scene);
-        ScreensTest::SetUp();
+        MenuTripsTest::SetUp();
     }
     outside::LocalAdverts& adverts() {
         return static_cast<outside::LocalAdverts&>(*engine.adverts);
@@ -127,7 +127,7 @@ TEST_F(AdvertRequestsTest, ARestartAsksForTheInterstitialTwiceAndTheMenuBuildsTh
 // ---------------------------------------------------------------------------------------------
 // The analytics service's start-up
 
-class AnalyticsUnavailableTest : public ScreensTest {
+class AnalyticsUnavailableTest : public MenuTripsTest {
   protected:
     void SetUp() override {
         logging::SetCapture([this](logging::Level level, std::string_view line) {
@@ -138,7 +138,7 @@ class AnalyticsUnavailableTest : public ScreensTest {
             std::make_unique<outside::LocalAnalytics>(engine.settings->database(), [] {
                 return outside::DependencyStatus{false, "no play services"};
             });
-        ScreensTest::SetUp();
+        MenuTripsTest::SetUp();
     }
     void TearDown() override { logging::SetCapture(nullptr); }
     std::vector<std::pair<logging::Level, std::string>> said;
@@ -163,7 +163,7 @@ TEST_F(AnalyticsUnavailableTest, ItIsSaidInOneErrorLineAndEventsAreStillLogged) 
 
 // The riders' menu unlocks each rider at the level where the tunnel raises the new-rider alert,
 // and at no other.
-TEST_F(ScreensTest, EveryRiderUnlocksAtALevelThatRaisesTheNewRiderAlert) {
+TEST_F(MenuTripsTest, EveryRiderUnlocksAtALevelThatRaisesTheNewRiderAlert) {
     TunnelManager& tunnel = *engine.scene.FindObjectOfType<TunnelManager>();
     std::set<int> alerting;
     for (int level = 0; level < 40; ++level) {
@@ -180,7 +180,7 @@ TEST_F(ScreensTest, EveryRiderUnlocksAtALevelThatRaisesTheNewRiderAlert) {
 
 // The lock over the crazy switch names the level the player must reach, and the switch opens
 // there and not a level before.
-TEST_F(ScreensTest, TheCrazyLockNamesTheLevelWhereTheSwitchOpens) {
+TEST_F(MenuTripsTest, TheCrazyLockNamesTheLevelWhereTheSwitchOpens) {
     const std::string text = Object("CrazyLockText").GetBehaviour<ui::Text>()->text;
     ASSERT_EQ(text.rfind("REACH LEVEL ", 0), 0u) << text;
     const int shown = std::stoi(text.substr(12));  // as the player counts
