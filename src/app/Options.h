@@ -52,6 +52,10 @@ struct Options {
     std::optional<std::filesystem::path> record;  // write the run's input there at the end
     std::optional<std::filesystem::path> replay;  // play a recorded run back
     std::shared_ptr<const Replay> replayed;       // that run, once TakeReplayOptions read it
+    // The run's music, as main decides it (and a recording keeps it): "tones" (generated),
+    // "composed" (rendered before the run began) or "composed-late" (handed over by its
+    // renderer while a window run goes on, at no fixed frame).
+    std::string music = "tones";
     bool freeSteering = false;  // --steering free: hold to turn instead of 45-degree steps
     std::optional<std::filesystem::path> assets;    // default: the source tree's assets/
     std::optional<std::filesystem::path> audioOut;  // headless: the mix as a WAV file

@@ -191,6 +191,10 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
     if (replay && replay->assetsChecksum && *replay->assetsChecksum != assetsChecksum)
         logging::Warning("the replay was recorded with other levels or config than those in " +
                          AssetsFolder(options).string() + ": the run may differ");
+    if (replay && replay->Option("music") == "composed-late")
+        logging::Warning(
+            "the replay's run heard the composed music as it arrived from its "
+            "renderer, at frames no replay can know: the run may differ");
     // What the run starts from, before the scene reads it.
     Replay recording;
     if (options.record) {
@@ -199,7 +203,8 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
                              {"review", options.review},
                              {"steering", options.freeSteering ? "free" : "fixed"},
                              {"mobile", options.mobile ? "1" : "0"},
-                             {"free-camera", options.freeCamera ? "1" : "0"}};
+                             {"free-camera", options.freeCamera ? "1" : "0"},
+                             {"music", options.music}};
         if (options.assets)
             recording.options.emplace_back("assets",
                                            std::filesystem::absolute(*options.assets).string());
@@ -255,12 +260,21 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
         }
         engine.sound.SetOutput(&audioOut);
     }
+    // A sound card decides how much is mixed each frame, and so when the tracks end: a
+    // recording notes it, a replay of such a run mixes what the card took.
+    std::optional<SoundClock> soundClock;
+    if (recorder && engine.sound.output())
+        soundClock.emplace(*recorder, engine.sound.output());
+    else if (playback && playback->hasSound())
+        soundClock.emplace(*playback, engine.sound.output());
+    if (soundClock) engine.sound.SetOutput(&*soundClock);
 
     int code = 0;
     if (windowHost)
         code = windowHost->Run(limits);
     else
         host.Run(limits);
+    if (soundClock) engine.sound.SetOutput(soundClock->inner());
     if (const int signal = StopSignals::caught())
         logging::Warning(std::string("stopped by ") + strsignal(signal));
 

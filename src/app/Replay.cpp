@@ -30,6 +30,8 @@ namespace {
 constexpr std::string_view kHeader = "octaroll replay ";
 // The largest screen side a replay may name: the window's own limit with room for high DPI.
 constexpr int kLargestScreen = 65536;
+// The most sound a frame may mix: a minute at 48 kHz (a frame is capped far below that).
+constexpr int64_t kMostSoundFrames = 60 * 48000;
 
 struct Fnv {
     uint64_t h = 1469598103934665603ull;
@@ -59,6 +61,7 @@ const std::vector<KnownOption>& KnownOptions() {
         {"mobile", {"0", "1"}, 1},
         {"free-camera", {"0", "1"}, 2},
         {"assets", {}, 2},
+        {"music", {"tones", "composed", "composed-late"}, 2},
     };
     return known;
 }
@@ -173,6 +176,15 @@ ReplayEvent ReplayEvent::FrameTime(int64_t frame, double seconds) {
     e.kind = Kind::FrameTime;
     e.text = "dt " + HexFloat(seconds);
     e.seconds = seconds;
+    return e;
+}
+
+ReplayEvent ReplayEvent::Sound(int64_t frame, int64_t soundFrames) {
+    ReplayEvent e;
+    e.frame = frame;
+    e.kind = Kind::Sound;
+    e.text = "sound " + std::to_string(soundFrames);
+    e.soundFrames = soundFrames;
     return e;
 }
 
@@ -316,6 +328,14 @@ Result<Replay> Replay::Parse(const std::string& text, const std::string& fileNam
                     return fail("expected a frame time in seconds after \"dt\", found " +
                                 Quoted(event));
                 r.events.push_back(ReplayEvent::FrameTime(frame, seconds));
+            } else if (r.version >= 2 && verb == "sound") {
+                int64_t frames = -1;
+                if (!Whole(event, frames) || frames < 0 || frames > kMostSoundFrames)
+                    return fail(
+                        "expected the frames of sound the card took after \"sound\", "
+                        "found " +
+                        Quoted(event));
+                r.events.push_back(ReplayEvent::Sound(frame, frames));
             } else if (r.version >= 2 && words == "focus-lost") {
                 r.events.push_back(ReplayEvent::FocusLost(frame));
             } else {
@@ -385,6 +405,38 @@ double ReplaySource::BeforeFrame(int64_t frame, const std::function<void()>& foc
     return seconds;
 }
 
+int64_t ReplaySource::SoundFrames(int64_t clockFrames) {
+    const int64_t frame = engine_.clock.frameCount();
+    const std::vector<ReplayEvent>& events = replay_->events;
+    int64_t frames = clockFrames;
+    for (; nextSound_ < events.size() && events[nextSound_].frame <= frame; ++nextSound_)
+        if (events[nextSound_].frame == frame &&
+            events[nextSound_].kind == ReplayEvent::Kind::Sound)
+            frames = events[nextSound_].soundFrames;
+    return frames;
+}
+
+bool ReplaySource::hasSound() const {
+    return std::any_of(replay_->events.begin(), replay_->events.end(),
+                       [](const ReplayEvent& e) { return e.kind == ReplayEvent::Kind::Sound; });
+}
+
+int64_t SoundClock::FramesToMix(int64_t clockFrames) {
+    if (replay_) {
+        const int64_t frames = replay_->SoundFrames(clockFrames);
+        // The output still hears of the frame, so that a card keeps its own count.
+        if (inner_) inner_->FramesToMix(clockFrames);
+        return frames;
+    }
+    const int64_t taken = inner_ ? inner_->FramesToMix(clockFrames) : clockFrames;
+    recorder_->Sound(clockFrames, taken);
+    return taken;
+}
+
+void SoundClock::Write(const float* stereo, int frames) {
+    if (inner_) inner_->Write(stereo, frames);
+}
+
 ReplayRecorder::ReplayRecorder(Replay& replay, platform::Engine& engine)
     : replay_(replay),
       engine_(engine),
@@ -418,6 +470,11 @@ double ReplayRecorder::FrameTime(double seconds) {
     return seconds;
 }
 
+void ReplayRecorder::Sound(int64_t clockFrames, int64_t taken) {
+    if (taken != clockFrames)
+        replay_.events.push_back(ReplayEvent::Sound(engine_.clock.frameCount(), taken));
+}
+
 void ReplayRecorder::FocusLost() {
     replay_.events.push_back(ReplayEvent::FocusLost(engine_.clock.frameCount() + 1));
 }
@@ -444,6 +501,7 @@ bool TakeReplayOptions(Options& options, std::string& error) {
         if (name == "mobile") options.mobile = value == "1";
         if (name == "free-camera") options.freeCamera = value == "1";
         if (name == "assets" && !options.assets) options.assets = value;
+        if (name == "music") options.music = value;
     }
     options.replayed = std::make_shared<const Replay>(std::move(*replay));
     return true;

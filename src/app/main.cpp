@@ -50,12 +50,18 @@ int Main(int argc, char** argv) {
     // window, or headless into --audio-out. Elsewhere the generated tones keep runs cheap and
     // the same every time.
     const std::filesystem::path musicFolder = assets / "music";
-    if (const auto music = content::CheckMusic(musicFolder); !music) {
-        std::fprintf(stderr, "octaroll: %s\n", music.error().c_str());
+    const auto tracks = content::CheckMusic(musicFolder);
+    if (!tracks) {
+        std::fprintf(stderr, "octaroll: %s\n", tracks.error().c_str());
         return app::UsageExitCode;
     }
+    // A replay hears what its run heard (headless, rendered before the run, as a capture is).
     const bool listening =
-        options.headless ? options.audioOut.has_value() : options.screenshots.empty();
+        options.music != "tones" ||
+        (options.headless ? options.audioOut.has_value() : options.screenshots.empty());
+    options.music = !listening || *tracks == 0 ? "tones"
+                    : options.headless         ? "composed"
+                                               : "composed-late";
     // The rendered music is kept in the cache folder, shared by every data folder.
     std::filesystem::path cacheFolder;
     if (listening) {

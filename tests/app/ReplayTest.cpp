@@ -21,10 +21,10 @@ TEST(Replay, EverythingWrittenIsReadBackTheSame) {
     written.assetsChecksum = 0x0123456789abcdefull;
     written.settings = {{"Level", 18}, {"Best Score", -3}, {"odd%key\n\x01", 9223372036854775807}};
     const double oddFrame = 0.016666666666666666 * 1.0000001;
-    written.events = {app::ReplayEvent::Input(1, "move 270.5 480.25"),
-                      app::ReplayEvent::FrameTime(2, oddFrame),
-                      app::ReplayEvent::Screen(2, 720, 1280), app::ReplayEvent::FocusLost(3),
-                      app::ReplayEvent::Input(3, "key+ left")};
+    written.events = {
+        app::ReplayEvent::Input(1, "move 270.5 480.25"), app::ReplayEvent::FrameTime(2, oddFrame),
+        app::ReplayEvent::Screen(2, 720, 1280),          app::ReplayEvent::FocusLost(3),
+        app::ReplayEvent::Input(3, "key+ left"),         app::ReplayEvent::Sound(3, 1234)};
     written.frames = 5;
 
     const auto read = app::Replay::Parse(written.Text(), "run.replay");
@@ -46,6 +46,7 @@ TEST(Replay, EverythingWrittenIsReadBackTheSame) {
     EXPECT_EQ(read->events[1].seconds, oddFrame);
     EXPECT_EQ(read->events[2].width, 720);
     EXPECT_EQ(read->events[2].height, 1280);
+    EXPECT_EQ(read->events[5].soundFrames, 1234);
     EXPECT_EQ(read->Text(), written.Text());
 }
 
@@ -119,6 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "not an input event: \"jump high\""},
         Refusal{"octaroll replay 2\nseed 1\nframe 2 dt -1\nframes 3\n", 3,
                 "expected a frame time in seconds after \"dt\", found \"-1\""},
+        Refusal{"octaroll replay 2\nseed 1\nframe 2 sound 1e9\nframes 3\n", 3,
+                "expected the frames of sound the card took after \"sound\", found \"1e9\""},
+        Refusal{"octaroll replay 2\nseed 1\noption music loud\nframes 3\n", 3,
+                "the option music must be tones, composed or composed-late, found \"loud\""},
         Refusal{"octaroll replay 2\nseed 1\nframe 2 screen 0 960\nframes 3\n", 3,
                 "expected \"screen WIDTH HEIGHT\" in pixels, found \"0 960\""},
         Refusal{"octaroll replay 2\nseed 1\nscreen 540\nframes 3\n", 3,

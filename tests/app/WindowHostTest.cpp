@@ -19,6 +19,7 @@
 #include "app/Replay.h"
 #include "platform/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/sound/SoundPlayer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -332,18 +333,25 @@ TEST_F(WindowHostInProcess, EveryCameraTakesTheWindowsShape) {
     EXPECT_FLOAT_EQ(camera.aspect, static_cast<float>(width) / static_cast<float>(height));
 }
 
-// A window's run has what a headless one has not: real frame times, resizes and focus losses.
-// Its recording holds them, each in its frame, and a headless replay brings them all back.
-TEST_F(WindowHostTest, AWindowRunsRecordingBringsBackItsFrameTimesResizesAndLostFocus) {
+// A window's run has what a headless one has not: real frame times, resizes, focus losses, and
+// a sound card whose clock ends the tracks. Its recording holds them, each in its frame, and a
+// headless replay brings them all back.
+TEST_F(WindowHostTest, AWindowRunsRecordingBringsBackItsFrameTimesResizesLostFocusAndSound) {
     struct Watch : scene::Behaviour {
         std::vector<std::string>* log = nullptr;
         bool inWindow = false;
+        sound::SoundPlayer* track = nullptr;  // a short clip, started again each time it ends
+        int tracks = 0;
         void Update() override {
             const platform::Engine& e = engine();
-            char line[96];
-            std::snprintf(line, sizeof line, "frame %lld dt %a screen %dx%d scale %g",
+            if (!track->isPlaying()) {
+                ++tracks;
+                track->Play();
+            }
+            char line[128];
+            std::snprintf(line, sizeof line, "frame %lld dt %a screen %dx%d scale %g track %d",
                           static_cast<long long>(e.clock.frameCount()), e.clock.deltaTime(),
-                          e.input.screenWidth, e.input.screenHeight, e.clock.timeScale);
+                          e.input.screenWidth, e.input.screenHeight, e.clock.timeScale, tracks);
             log->push_back(line);
             if (!inWindow || e.clock.frameCount() != 10) return;
             // Between this frame and the next, as a window manager would.
@@ -361,9 +369,13 @@ TEST_F(WindowHostTest, AWindowRunsRecordingBringsBackItsFrameTimesResizesAndLost
     const auto run = [this](app::Options options, bool inWindow) {
         std::vector<std::string> log;
         const auto build = [&](platform::Engine& engine) {
-            auto& watch = engine.scene.Create("Watch").AddBehaviour<Watch>();
+            scene::SceneObject& object = engine.scene.Create("Watch");
+            auto& track =
+                object.AddBehaviour<sound::SoundPlayer>(sound::Clip::Silence("Short track", 0.07));
+            auto& watch = object.AddBehaviour<Watch>();
             watch.log = &log;
             watch.inWindow = inWindow;
+            watch.track = &track;
         };
         // The game pauses on a lost focus by setting the time scale; so does this one.
         const auto loseFocus = [&log](platform::Engine& engine) {
@@ -395,7 +407,10 @@ TEST_F(WindowHostTest, AWindowRunsRecordingBringsBackItsFrameTimesResizesAndLost
     ASSERT_EQ(recorded.size(), 31u);  // 30 frames and the focus loss
     EXPECT_EQ(recorded[10], "focus lost after frame 10");
     EXPECT_NE(recorded[11].find("screen 320x480 scale 0.5"), std::string::npos) << recorded[11];
+    EXPECT_NE(recorded.back().find("track "), std::string::npos);
     EXPECT_EQ(replayed, recorded);
+    // The card took its own share of sound, not the frame times' (else this proves nothing).
+    EXPECT_NE(Slurp(file).find(" sound "), std::string::npos);
 }
 
 }  // namespace

@@ -200,8 +200,10 @@ bool MusicCache::Store(const std::string& name, uint64_t key, const std::vector<
     }
     const std::filesystem::path path = PathFor(name, key);
     // Named after this process: the folder is shared, and another may be storing the same track.
+    std::string ownPart = ".";
+    ownPart.append(std::to_string(getpid())).append(".part");  // append: gcc 12 warns on "." + s
     std::filesystem::path temporary = path;
-    temporary += "." + std::to_string(getpid()) + ".part";
+    temporary += ownPart;
     if (!WriteWav(temporary, stereo, SynthRenderer::kRate, kCacheChannels, error)) return false;
     std::filesystem::rename(temporary, path, ec);
     if (ec) {
