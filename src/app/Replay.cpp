@@ -30,6 +30,8 @@ namespace {
 constexpr std::string_view kHeader = "octaroll replay ";
 // The largest screen side a replay may name: the window's own limit with room for high DPI.
 constexpr int kLargestScreen = 65536;
+// The window sizes --window allows.
+constexpr int kSmallestWindow = 64, kLargestWindow = 16384;
 // The most sound a frame may mix: a minute at 48 kHz (a frame is capped far below that).
 constexpr int64_t kMostSoundFrames = 60 * 48000;
 
@@ -502,6 +504,13 @@ bool TakeReplayOptions(Options& options, std::string& error) {
         if (name == "free-camera") options.freeCamera = value == "1";
         if (name == "assets" && !options.assets) options.assets = value;
         if (name == "music") options.music = value;
+    }
+    // Played in a window, the window has the recorded run's screen (as points: a display with
+    // more pixels than points shows another layout, and the replay may differ).
+    if (replay->screen && replay->screen->first <= kLargestWindow &&
+        replay->screen->second <= kLargestWindow) {
+        options.windowWidth = std::max(kSmallestWindow, replay->screen->first);
+        options.windowHeight = std::max(kSmallestWindow, replay->screen->second);
     }
     options.replayed = std::make_shared<const Replay>(std::move(*replay));
     return true;

@@ -63,8 +63,9 @@ struct ReplayEvent {
 
 struct Replay {
     static constexpr int kVersion = 2;
-    // A long window run writes a few lines a frame; more than this is not a replay.
-    static constexpr size_t kMaxBytes = 256u << 20;
+    // A window run writes a few lines a frame, a few MB an hour at 144 Hz; more than this is
+    // not a replay (and would take several times as much memory once read).
+    static constexpr size_t kMaxBytes = 64u << 20;
 
     int version = kVersion;  // of the file read
     uint64_t seed = 0;
@@ -156,9 +157,10 @@ class SoundClock : public sound::Output {
     sound::Output* inner_;
 };
 
-// Takes the seed, the run-shaping options and the assets folder of the replay named by
-// options.replay into options (the replay's own values win), and keeps the replay in
-// options.replayed. False, with the message, when the replay cannot be read.
+// Takes the seed, the run-shaping options, the music, the assets folder and the window's size
+// (its screen) of the replay named by options.replay into options (the replay's own values
+// win), and keeps the replay in options.replayed. False, with the message, when the replay
+// cannot be read.
 struct Options;
 bool TakeReplayOptions(Options& options, std::string& error);
 

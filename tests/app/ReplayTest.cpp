@@ -3,10 +3,15 @@
 #include "app/Replay.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "app/Options.h"
+#include "app/Program.h"
 
 namespace {
 
@@ -147,6 +152,51 @@ TEST(Replay, AHugeBadValueIsShortenedInTheMessage) {
     ASSERT_FALSE(read);
     EXPECT_LT(read.error().size(), 200u) << read.error().substr(0, 300);
     EXPECT_NE(read.error().find("(1048576 characters)"), std::string::npos);
+}
+
+// Every option that shapes a run goes into its recording and comes back out of it into the
+// options of the replay, whatever the replay's command line said.
+TEST(Replay, EveryOptionThatShapesTheRunComesBackFromTheRecording) {
+    char pattern[] = "/tmp/octaroll-replay-test-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    const std::filesystem::path dir = pattern;
+    app::Options recorded;
+    recorded.headless = true;
+    recorded.frames = 3;
+    recorded.seed = 987654321;
+    recorded.dataDir = dir / "data";
+    recorded.record = dir / "run.replay";
+    recorded.ads = "failshow";
+    recorded.review = "fail";
+    recorded.freeSteering = true;
+    recorded.mobile = true;
+    recorded.freeCamera = true;
+    recorded.music = "composed";
+    recorded.assets = std::filesystem::path(OCTAROLL_SOURCE_DIR) / "assets";
+    ASSERT_EQ(app::RunHeadless(recorded, {}), 0);
+
+    // The replay's own command line says otherwise on every count.
+    app::Options replay;
+    replay.seed = 1;
+    replay.ads = "nofill";
+    replay.windowWidth = 200;
+    replay.replay = recorded.record;
+    std::string error;
+    ASSERT_TRUE(app::TakeReplayOptions(replay, error)) << error;
+    EXPECT_EQ(replay.seed, recorded.seed);
+    EXPECT_EQ(replay.ads, "failshow");
+    EXPECT_EQ(replay.review, "fail");
+    EXPECT_TRUE(replay.freeSteering);
+    EXPECT_TRUE(replay.mobile);
+    EXPECT_TRUE(replay.freeCamera);
+    EXPECT_EQ(replay.music, "composed");
+    EXPECT_EQ(replay.assets, recorded.assets);
+    // Headless, the screen is the input's default: a window replay opens at that size.
+    EXPECT_EQ(replay.windowWidth, 540);
+    EXPECT_EQ(replay.windowHeight, 960);
+    ASSERT_NE(replay.replayed, nullptr);
+    EXPECT_EQ(replay.replayed->frames, 3);
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

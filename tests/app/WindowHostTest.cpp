@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -385,6 +386,9 @@ TEST_F(WindowHostTest, AWindowRunsRecordingBringsBackItsFrameTimesResizesLostFoc
         EXPECT_EQ(app::RunProgram(options, build, {}, loseFocus), 0);
         return log;
     };
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::optional<std::string> oldTmpdir =
+        tmpdir ? std::optional<std::string>(tmpdir) : std::nullopt;
     setenv("TMPDIR", dir_.c_str(), 1);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -402,7 +406,10 @@ TEST_F(WindowHostTest, AWindowRunsRecordingBringsBackItsFrameTimesResizesLostFoc
     std::string error;
     ASSERT_TRUE(app::TakeReplayOptions(headless, error)) << error;
     const std::vector<std::string> replayed = run(headless, false);
-    unsetenv("TMPDIR");
+    if (oldTmpdir)
+        setenv("TMPDIR", oldTmpdir->c_str(), 1);
+    else
+        unsetenv("TMPDIR");
 
     ASSERT_EQ(recorded.size(), 31u);  // 30 frames and the focus loss
     EXPECT_EQ(recorded[10], "focus lost after frame 10");
