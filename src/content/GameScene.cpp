@@ -527,6 +527,8 @@ void BuildGameScene(platform::Engine& engine, const LevelFile& levels,
     ResetGameState();
     engine.input.isMobilePlatform = options.mobile;
     scene::Scene& scene = engine.scene;
+    // Every field is wired before any creation step runs; they run when this scope closes.
+    scene::BuildScope building(scene);
 
     // Only the pairs the game listens to: threats against the detectors, segments against the
     // cleaner.
