@@ -40,6 +40,12 @@ class EffectsTest : public scenario::GameSceneTest {
     sound::SoundPlayer& Player(const char* name) {
         return *engine.scene.FindBehaviour<sound::SoundPlayer>(name);
     }
+    // Presses and releases the sampler's play/pause key over the next two frames.
+    void PressSpace() {
+        pointer.steps.push_back([](input::Input& in) { in.PressKey("space"); });
+        pointer.steps.push_back([](input::Input& in) { in.ReleaseKey("space"); });
+        Frames(2);
+    }
     // The title's colour over a second of frames: how near it comes to each pick.
     void WatchTitle(float& nearestPink, float& nearestCyan) {
         ui::Text* title = engine.scene.FindBehaviour<ui::Text>("CrazyTitleText");
@@ -69,6 +75,56 @@ TEST_F(EffectsTest, SwitchingCrazyModeOnShowsTheTitleSweepingBetweenPinkAndCyan)
     ASSERT_NO_FATAL_FAILURE(WatchTitle(pink, cyan));
     EXPECT_LT(pink, 0.05f);
     EXPECT_LT(cyan, 0.05f);
+}
+
+TEST_F(EffectsTest, TheSpaceKeyNeverBreaksTheSilenceOfTheGameOverMenu) {
+    ASSERT_NO_FATAL_FAILURE(Build({{"Level", 33}}));
+    Click("PlayButton");
+    ASSERT_TRUE(Player("BGMGame").isPlaying());
+    ASSERT_TRUE(RunUntil([] { return EventManager::TunnelFlexStop; }, 60 * 120));
+    ASSERT_TRUE(RunUntil([this] { return Group("Game Over Menu").interactable; }, 300));
+    for (int press = 0; press < 2; ++press) {
+        PressSpace();
+        Frames(30);
+        for (const char* music : {"BGM", "BGMCrazyMode", "BGMGame"})
+            EXPECT_FALSE(Player(music).isPlaying()) << music << " after press " << press + 1;
+    }
+}
+
+TEST_F(EffectsTest, TheSpaceKeyPausesTheMenuMusicAndResumesItWhereItWas) {
+    ASSERT_NO_FATAL_FAILURE(Build({}));
+    Frames(90);
+    sound::SoundPlayer& menu = Player("BGM");
+    ASSERT_TRUE(menu.isPlaying());
+    PressSpace();
+    EXPECT_FALSE(menu.isPlaying());
+    const double held = menu.time();
+    ASSERT_GT(held, 1.0);
+    Frames(120);
+    EXPECT_DOUBLE_EQ(menu.time(), held);
+    PressSpace();
+    EXPECT_TRUE(menu.isPlaying());
+    EXPECT_GE(menu.time(), held) << "not back at 0:00";
+    EXPECT_LT(menu.time(), held + 0.1);
+}
+
+TEST_F(EffectsTest, ARunsTrackHeldByTheSpaceKeyIsNotTakenForOneThatEnded) {
+    ASSERT_NO_FATAL_FAILURE(Build({}));
+    Click("PlayButton");
+    Frames(60);
+    sound::SoundPlayer& game = Player("BGMGame");
+    ASSERT_TRUE(game.isPlaying());
+    const sound::Clip* track = game.clip.get();
+    PressSpace();
+    const double held = game.time();
+    Frames(60);
+    EXPECT_TRUE(game.isPaused()) << "the flow did not start the next track";
+    EXPECT_EQ(game.clip.get(), track);
+    EXPECT_DOUBLE_EQ(game.time(), held);
+    PressSpace();
+    EXPECT_TRUE(game.isPlaying());
+    EXPECT_EQ(game.clip.get(), track);
+    EXPECT_GE(game.time(), held);
 }
 
 }  // namespace
