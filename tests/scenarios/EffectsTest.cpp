@@ -11,6 +11,7 @@
 
 #include "effects/AnimateTunnelManager.h"
 #include "effects/Colour.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/sound/SoundPlayer.h"
 #include "platform/ui/Text.h"
 #include "scenarios/GameSceneTest.h"
@@ -125,6 +126,36 @@ TEST_F(EffectsTest, ARunsTrackHeldByTheSpaceKeyIsNotTakenForOneThatEnded) {
     EXPECT_TRUE(game.isPlaying());
     EXPECT_EQ(game.clip.get(), track);
     EXPECT_GE(game.time(), held);
+}
+
+// Every switched-on threat of the tunnel against the walls of its own segment, as drawn.
+int UnreadableThreats(int& seen) {
+    int unreadable = 0;
+    seen = 0;
+    for (const TunnelSegment* segment : TunnelManager::activeTunnelSegments) {
+        const auto* wall = segment->segments[0]->GetBehaviour<render::MeshRenderer>();
+        for (const scene::SceneObject* slot : segment->activeThreats)
+            for (const auto* threat : slot->GetBehavioursInChildren<render::MeshRenderer>()) {
+                ++seen;
+                unreadable +=
+                    !Colour::Reads(threat->sharedMaterial()->color, wall->sharedMaterial()->color);
+            }
+    }
+    return unreadable;
+}
+
+TEST_F(EffectsTest, AtLevelTwoWithSeedThreeTheThreatsReadAgainstTheWalls) {
+    ASSERT_NO_FATAL_FAILURE(Build({{"Level", 1}}, 3));
+    Click("PlayButton");
+    ASSERT_EQ(TunnelManager::currentLevel, 1);
+    int seen = 0;
+    ASSERT_TRUE(RunUntil(
+        [&] {
+            UnreadableThreats(seen);
+            return seen >= 3;
+        },
+        60 * 20));
+    EXPECT_EQ(UnreadableThreats(seen), 0) << "of " << seen;
 }
 
 }  // namespace
