@@ -47,35 +47,31 @@ class EffectsTest : public scenario::GameSceneTest {
         pointer.steps.push_back([](input::Input& in) { in.ReleaseKey("space"); });
         Frames(2);
     }
-    // The title's colour over a second of frames: how near it comes to each pick.
-    void WatchTitle(float& nearestPink, float& nearestCyan) {
+    // Over a second of frames the crazy title's text comes within reach of both picks.
+    void ExpectTheTitleSweeps() {
         ui::Text* title = engine.scene.FindBehaviour<ui::Text>("CrazyTitleText");
         ASSERT_NE(title, nullptr) << "the crazy title is not showing";
-        nearestPink = nearestCyan = 10.0f;
+        float nearestPink = 10.0f, nearestCyan = 10.0f;
         for (int i = 0; i < 60; ++i) {
             Step();
             nearestPink = std::min(nearestPink, glm::distance(title->color, kPink));
             nearestCyan = std::min(nearestCyan, glm::distance(title->color, kCyan));
         }
+        EXPECT_LT(nearestPink, 0.05f);
+        EXPECT_LT(nearestCyan, 0.05f);
     }
 };
 
 TEST_F(EffectsTest, AStoredCrazyModeOpensOnATitleSweepingBetweenPinkAndCyan) {
     ASSERT_NO_FATAL_FAILURE(Build({{"Level", 33}, {"CrazyMode", 1}}));
-    float pink, cyan;
-    ASSERT_NO_FATAL_FAILURE(WatchTitle(pink, cyan));
-    EXPECT_LT(pink, 0.05f);
-    EXPECT_LT(cyan, 0.05f);
+    ExpectTheTitleSweeps();
 }
 
 TEST_F(EffectsTest, SwitchingCrazyModeOnShowsTheTitleSweepingBetweenPinkAndCyan) {
     ASSERT_NO_FATAL_FAILURE(Build({{"Level", 33}}));
     Frames(30);
     Click("CrazySwitch");
-    float pink, cyan;
-    ASSERT_NO_FATAL_FAILURE(WatchTitle(pink, cyan));
-    EXPECT_LT(pink, 0.05f);
-    EXPECT_LT(cyan, 0.05f);
+    ExpectTheTitleSweeps();
 }
 
 TEST_F(EffectsTest, TheSpaceKeyNeverBreaksTheSilenceOfTheGameOverMenu) {
