@@ -607,8 +607,11 @@ void BuildGameScene(platform::Engine& engine, const LevelFile& levels,
     // Last: the controller finds the flow controller and the score keeper.
     AddPlayerController(scene, player, options);
     // The riders sit with the detectors under the player; their menu fills "CharacterMenu".
+    // Found first: building them adds objects, which may move the scene's list under a loop.
+    scene::SceneObject* riderMenu = nullptr;
     for (const auto& o : scene.objects())
-        if (o->name == "CharacterMenu") BuildCharacters(engine, player, *o);
+        if (o->name == "CharacterMenu") riderMenu = o.get();
+    if (riderMenu) BuildCharacters(engine, player, *riderMenu);
     // Last of all: the bend, the backdrop and the surroundings find what they move.
     BuildDecorations(engine, options.freeCamera);
     // Shapes that pulse with the menu music.
