@@ -37,6 +37,7 @@ struct Row {
     uint64_t tightestSeed = 0;
     float warning = 1e9f;
     int late = 0;
+    int replayHits = -1;  // with --replay: hits when the best paths were pressed through the keys
     std::string problem;
 };
 
@@ -44,14 +45,14 @@ std::string Encode(const Row& r) {
     std::ostringstream s;
     s << r.level << ' ' << r.crazy << ' ' << r.speed << ' ' << r.turn << ' ' << r.segments << ' '
       << r.threats << ' ' << r.margin << ' ' << r.tightestSeconds << ' ' << r.tightestSeed << ' '
-      << r.warning << ' ' << r.late << ' ' << r.problem;
+      << r.warning << ' ' << r.late << ' ' << r.replayHits << ' ' << r.problem;
     return s.str();
 }
 
 bool Decode(const std::string& text, Row& r) {
     std::istringstream s(text);
     s >> r.level >> r.crazy >> r.speed >> r.turn >> r.segments >> r.threats >> r.margin >>
-        r.tightestSeconds >> r.tightestSeed >> r.warning >> r.late;
+        r.tightestSeconds >> r.tightestSeed >> r.warning >> r.late >> r.replayHits;
     if (!s) return false;
     std::getline(s >> std::ws, r.problem);
     return true;
@@ -135,6 +136,10 @@ int main(int argc, char** argv) {
     bool exactTiming = false;
     app.add_flag("--exact-timing", exactTiming,
                  "presses timed to the physics step (default: a step late or early must do too)");
+    bool replay = false;
+    app.add_flag("--replay", replay,
+                 "press each run's best path through the game's keys and count the hits "
+                 "(a check of the search; takes memory: use fewer --segments)");
     bool explain = false;
     app.add_flag("--explain", explain,
                  "after the table, the threats at each failing row's narrowest squeeze and its "
@@ -187,7 +192,14 @@ int main(int argc, char** argv) {
             row.turn = run.rotationSpeed;
             row.segments += run.segmentsPassed;
             row.threats += run.threatsPlaced;
-            const fairness::Path path = fairness::BestPath(run, steering);
+            fairness::Steering search = steering;
+            search.keepPresses = replay;
+            const fairness::Path path = fairness::BestPath(run, search);
+            if (replay && path.blockedStep < 0) {
+                const fairness::Replay played = fairness::ReplayPresses(
+                    *levels, {task.level, task.crazy, seed, segments}, path.presses);
+                row.replayHits = std::max(row.replayHits, 0) + played.hits;
+            }
             if (path.margin < row.margin) {
                 row.margin = path.margin;
                 row.tightestSeed = seed;
@@ -224,14 +236,17 @@ int main(int argc, char** argv) {
         }
         const bool pass = r.margin >= margin && r.warning >= warning;
         if (!pass) ++failures;
-        char tight[40];
-        std::snprintf(tight, sizeof tight, "%llu, %.1f",
-                      static_cast<unsigned long long>(r.tightestSeed), r.tightestSeconds);
+        char tight[40] = "-";
+        if (r.margin < steering.cap)
+            std::snprintf(tight, sizeof tight, "%llu, %.1f",
+                          static_cast<unsigned long long>(r.tightestSeed), r.tightestSeconds);
         char warn[16] = "-";
         if (r.warning < 1e8f) std::snprintf(warn, sizeof warn, "%.2f", r.warning);
-        std::printf("%5d  %-6s  %5.0f  %4.0f  %8d  %7d  %6.3f  %-18s  %5s  %4d  %s\n", r.level + 1,
+        std::printf("%5d  %-6s  %5.0f  %4.0f  %8d  %7d  %6.3f  %-18s  %5s  %4d  %s", r.level + 1,
                     mode, r.speed, r.turn, r.segments, r.threats, r.margin, tight, warn, r.late,
                     pass ? "ok" : "FAIL");
+        if (r.replayHits >= 0) std::printf("  replayed: %d hit(s)", r.replayHits);
+        std::printf("\n");
     }
     if (explain)
         for (size_t i = 0; i < tasks.size(); ++i) {

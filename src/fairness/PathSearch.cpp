@@ -77,6 +77,13 @@ Path BestPath(const Recording& run, const Steering& steering) {
         return gapAt[slot] = g;
     };
 
+    // With keepPresses: per step, each state reached and the state and turn it came from.
+    struct Back {
+        int key, from, turn;
+    };
+    std::vector<std::vector<Back>> history;
+    std::vector<int> from(now.size()), turnOf(now.size());
+
     float best = steering.cap;
     for (int step = 0; step < run.steps(); ++step) {
         born.clear();
@@ -100,11 +107,20 @@ Path BestPath(const Recording& run, const Steering& steering) {
                 if (value <= 0.0f) continue;  // struck
                 const int n = key(wanted, nextWait, nextBin);
                 if (next[n] < 0.0f) born.push_back(n);
-                next[n] = std::max(next[n], value);
+                if (value > next[n]) {
+                    next[n] = value;
+                    from[n] = k;
+                    turnOf[n] = turn;
+                }
             }
         }
         std::swap(now, next);
         std::swap(live, born);
+        if (steering.keepPresses) {
+            history.emplace_back();
+            for (int k : live)
+                history.back().push_back({k, from[k], turnOf[k]});
+        }
 
         if (live.empty()) {
             path.blockedStep = path.tightestStep = step;
@@ -120,6 +136,20 @@ Path BestPath(const Recording& run, const Steering& steering) {
         }
     }
     path.margin = best;
+
+    if (steering.keepPresses && !live.empty()) {
+        int k = *std::max_element(live.begin(), live.end(),
+                                  [&](int a, int b) { return now[a] < now[b]; });
+        for (int step = static_cast<int>(history.size()) - 1; step >= 0; --step) {
+            const auto& reached = history[step];
+            const auto at = std::find_if(reached.begin(), reached.end(),
+                                         [&](const Back& b) { return b.key == k; });
+            if (at == reached.end()) break;  // cannot happen: every state came from somewhere
+            if (at->turn != 0) path.presses.push_back({step, at->turn});
+            k = at->from;
+        }
+        std::reverse(path.presses.begin(), path.presses.end());
+    }
     return path;
 }
 

@@ -12,6 +12,8 @@
 // quarter of a degree (a gap error below a hundredth of a unit at the hit box).
 #pragma once
 
+#include <vector>
+
 #include "fairness/Recording.h"
 
 namespace fairness {
@@ -25,6 +27,15 @@ struct Steering {
     bool timingSlack = true;
     // Gaps wider than this all count as this wide.
     float cap = 0.6f;
+    // Also say which presses make the best path (memory grows with the run's length).
+    bool keepPresses = false;
+};
+
+// A key release that turns the wanted roll a lane: +1 to the right, -1 to the left. It takes
+// effect at the physics step given (counted from the run's first recorded step).
+struct Press {
+    int step = 0;
+    int turn = 0;
 };
 
 struct Path {
@@ -32,6 +43,7 @@ struct Path {
     int tightestStep = -1;  // where the best path squeezed through its narrowest gap
     // The step at which every way had been struck (-1: some way got through).
     int blockedStep = -1;
+    std::vector<Press> presses;  // with Steering::keepPresses, when some way got through
 };
 
 Path BestPath(const Recording& run, const Steering& steering);

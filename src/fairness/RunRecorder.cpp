@@ -2,6 +2,7 @@
 #include "fairness/RunRecorder.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "content/GameScene.h"
@@ -12,6 +13,7 @@
 #include "platform/physics/BoxCollider.h"
 #include "player/PlayerController.h"
 #include "player/ScoreManager.h"
+#include "player/ThreatDetectionController.h"
 #include "tunnel/Threat.h"
 #include "tunnel/TunnelManager.h"
 #include "tunnel/TunnelSegment.h"
@@ -109,7 +111,37 @@ void RunRecorder::Note(const Threat& t, int index, float z) {
     if (std::abs(o.centre.z - z) <= window) rec.AddObstacle(o);
 }
 
-Recording RecordRun(const content::LevelFile& levels, const RunSetup& setup) {
+namespace {
+
+// Presses keys so that each press turns the wanted roll just before its physics step: the
+// release is read in the frame step of the last frame whose physics steps end just short of it.
+class PressSource : public input::Source {
+  public:
+    PressSource(platform::Engine& engine, const Recording& rec, const std::vector<Press>& presses)
+        : engine_(engine), rec_(rec), presses_(presses) {}
+    void Pump(input::Input& input, double) override {
+        const int after = rec_.steps() + engine_.clock.physicsSteps();
+        // One press a frame: a run's presses are several frames apart, and one asked for
+        // before the first recorded step (there are no threats yet) goes at once.
+        if (next_ < presses_.size() && presses_[next_].step <= after) {
+            const char* key = presses_[next_].turn > 0 ? "right" : "left";
+            input.PressKey(key);
+            input.ReleaseKey(key);
+            ++next_;
+        }
+    }
+
+  private:
+    platform::Engine& engine_;
+    const Recording& rec_;
+    const std::vector<Press>& presses_;
+    size_t next_ = 0;
+};
+
+// What RecordRun and ReplayPresses share: the scene, the run started as Play starts it, the
+// recorder, and the frames until the segments are passed (or, with presses, the first hit).
+Recording PlayRun(const content::LevelFile& levels, const RunSetup& setup,
+                  const std::vector<Press>* presses, int* hits) {
     Recording rec;
     rec.stepSeconds = clocks::Clock::fixedDeltaTime;
     if (setup.level < 0 || setup.level >= static_cast<int>(levels.levels.size())) {
@@ -133,7 +165,8 @@ Recording RecordRun(const content::LevelFile& levels, const RunSetup& setup) {
     }
     rec.detector.offset = hit->transform().localPosition;
     rec.detector.halfExtents = hitBox->ShapeFor(hit->transform().lossyScale()).halfExtents;
-    hit->SetActive(false);
+    // Nobody steers: the threats must not meet the hit box, which would switch them off.
+    if (!presses) hit->SetActive(false);
 
     // The run starts as the play control starts it, after the scene's first frame.
     engine.Frame(kFrame);
@@ -144,12 +177,20 @@ Recording RecordRun(const content::LevelFile& levels, const RunSetup& setup) {
         static_cast<float>(EventManager::TurningRate(EventManager::ForwardSpeed(setup.level), 0));
     if (rec.speed != static_cast<float>(EventManager::ForwardSpeed(setup.level)))
         rec.problem = "the run did not start at the level's speed";
+    // A rider's bonus would turn faster than the search allows.
+    player->rotationSpeed = rec.rotationSpeed;
 
     auto& recorder = scene.Create("Fairness Recorder").AddBehaviour<RunRecorder>();
     recorder.recording = &rec;
     recorder.player = player;
+    std::unique_ptr<PressSource> source;
+    if (presses) {
+        source = std::make_unique<PressSource>(engine, rec, *presses);
+        engine.inputSource = source.get();
+    }
 
     const int start = TunnelSegment::passedCount;
+    const int startHits = ThreatDetectionController::hitCount;
     const int wanted = tunnel->objectPoolSize + setup.segments;
     // Twice the frames the distance takes: a run that stalls ends instead of hanging.
     const double seconds = 2.0 * wanted * tunnel->tunnelSegmentDistance / std::max(rec.speed, 1.0f);
@@ -158,10 +199,14 @@ Recording RecordRun(const content::LevelFile& levels, const RunSetup& setup) {
     while (TunnelSegment::passedCount - start < wanted && frames < limit) {
         engine.Frame(kFrame);
         ++frames;
+        if (ThreatDetectionController::hitCount > startHits) break;
     }
+    engine.inputSource = nullptr;
     recorder.Finish();
     recorder.recording = nullptr;
     rec.segmentsPassed = std::max(0, TunnelSegment::passedCount - start - tunnel->objectPoolSize);
+    if (hits) *hits = ThreatDetectionController::hitCount - startHits;
+    if (hits && *hits > 0) return rec;
 
     if (rec.problem.empty()) {
         if (frames >= limit)
@@ -173,6 +218,21 @@ Recording RecordRun(const content::LevelFile& levels, const RunSetup& setup) {
             rec.problem = "the run is not in the mode asked for";
     }
     return rec;
+}
+
+}  // namespace
+
+Recording RecordRun(const content::LevelFile& levels, const RunSetup& setup) {
+    return PlayRun(levels, setup, nullptr, nullptr);
+}
+
+Replay ReplayPresses(const content::LevelFile& levels, const RunSetup& setup,
+                     const std::vector<Press>& presses) {
+    Replay replay;
+    const Recording rec = PlayRun(levels, setup, &presses, &replay.hits);
+    replay.segmentsPassed = rec.segmentsPassed;
+    replay.problem = rec.problem;
+    return replay;
 }
 
 }  // namespace fairness

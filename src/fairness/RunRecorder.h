@@ -13,9 +13,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "content/LevelFile.h"
+#include "fairness/PathSearch.h"
 #include "fairness/Recording.h"
 #include "platform/scene/Behaviour.h"
 
@@ -34,6 +37,16 @@ struct RunSetup {
 };
 
 Recording RecordRun(const content::LevelFile& levels, const RunSetup& setup);
+
+// The same run with the hit box in place and the presses played through the keys, as a player
+// would steer it; it stops at the first hit.
+struct Replay {
+    int hits = 0;
+    int segmentsPassed = 0;
+    std::string problem;
+};
+Replay ReplayPresses(const content::LevelFile& levels, const RunSetup& setup,
+                     const std::vector<Press>& presses);
 
 class RunRecorder : public scene::Behaviour {
   public:

@@ -106,6 +106,46 @@ TEST(RunRecorder, CrazyModeThreatsPulseInSize) {
     EXPECT_LT(smallest, 0.6f * 0.8f);
 }
 
+// A busy level at the top speed (the 34th level of a file runs at 25 units a second): the best
+// path the search finds, pressed through the game's own keys, gets through where standing still
+// does not. This ties the search's roll, timing and volumes to the game's.
+TEST(RunRecorder, TheBestPathPressedThroughTheKeysIsNeverStruck) {
+    content::LevelFile file = OneLevel(ThreatTypes::Spin, 2, 100);
+    std::vector<content::SlotSpec>& slots = file.levels[0].slots;
+    const auto set = [&](int slot, ThreatTypes type, glm::vec3 size, float min, float max) {
+        content::ThreatSpec& t = slots[slot].threats[0];
+        t.type = type;
+        t.size = size;
+        t.minValue = min;
+        t.maxValue = max;
+    };
+    set(1, ThreatTypes::LeftRight, {1.0f, 0.5f, 0.5f}, -0.6f, 0.6f);
+    set(2, ThreatTypes::SpinLeftRight, {1.0f, 0.4f, 0.4f}, -0.5f, 0.5f);
+    set(3, ThreatTypes::SpinBack, {1.2f, 0.5f, 0.5f}, -2, 2);
+    set(5, ThreatTypes::SpinUpDown, {1.0f, 0.4f, 0.4f}, -1.9f, -1.2f);
+    set(6, ThreatTypes::OpenCloseLeft, {1.2f, 0.5f, 0.5f}, -2, 2);
+    file.levels.resize(34, file.levels[0]);
+    const fairness::RunSetup setup{33, false, 11, 60};
+
+    const fairness::Recording run = fairness::RecordRun(file, setup);
+    ASSERT_EQ(run.problem, "");
+    ASSERT_EQ(run.speed, 25.0f);
+    fairness::Steering steering;
+    steering.keepPresses = true;
+    const fairness::Path path = fairness::BestPath(run, steering);
+    ASSERT_GT(path.margin, 0.05f) << "this draw needs a way through";
+    EXPECT_GE(path.presses.size(), 5u) << "a way that needs steering";
+
+    const fairness::Replay steered = fairness::ReplayPresses(file, setup, path.presses);
+    EXPECT_EQ(steered.problem, "");
+    EXPECT_EQ(steered.hits, 0);
+    EXPECT_GE(steered.segmentsPassed, 60);
+
+    const fairness::Replay still = fairness::ReplayPresses(file, setup, {});
+    EXPECT_EQ(still.hits, 1);
+    EXPECT_LT(still.segmentsPassed, 60);
+}
+
 TEST(RunRecorder, SaysWhenTheLevelDoesNotExist) {
     const auto run = fairness::RecordRun(OneLevel(ThreatTypes::Spin, 2, 100), {3, false, 1, 10});
     EXPECT_EQ(run.problem, "there is no level 4");
