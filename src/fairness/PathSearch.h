@@ -8,8 +8,10 @@
 // it has had to squeeze through so far; the run's margin is the widest of those at the end: the
 // narrowest squeeze on the best path. A margin of 0 means every way was struck.
 //
-// States are the wanted lane, the time left before the next press, and the roll, merged at a
-// quarter of a degree (a gap error below a hundredth of a unit at the hit box).
+// States are the wanted lane, the time left before the next press, and the roll held to a
+// quarter of a degree (each step of the roll is worked out once per quarter degree and lane;
+// the gap error this leaves is below a hundredth of a unit at the hit box). A run of n steps
+// costs about n times a few thousand states; keepPresses adds twelve bytes a state a step.
 #pragma once
 
 #include <vector>
