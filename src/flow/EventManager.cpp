@@ -96,6 +96,9 @@ void EventManager::Awake() {
     RequestBanner();
     if (levelUpParticleEffect) levelUpParticleEffect->Stop();
     if (impactParticleEffect) impactParticleEffect->Stop();
+    engine().ui.clickGate = [this](const ui::Button& control, glm::vec2 point) {
+        return controls.Allow(engine(), control, point);
+    };
     ShowMainMenu();
 }
 
@@ -106,6 +109,7 @@ void EventManager::Start() {
 void EventManager::OnDestroy() {
     // The texts belong to this scene; a later scene finds its own.
     ResetClassState();
+    engine().ui.clickGate = nullptr;
 }
 
 void EventManager::ReferencesOf(scene::References& refs) {
@@ -404,33 +408,38 @@ void EventManager::CheckForReviewRequest() {
     if (_reviewManager) _reviewManager->RateAndReview();
 }
 
-routine::Routine EventManager::FlashIn(ui::Group* group) {
+routine::Routine EventManager::FlashIn(ui::Group* group, uint64_t turn) {
     // A group's alpha stays within 0..1, so the last step lands on the end exactly.
-    while (group->alpha < 1.0f) {
+    while (group->alpha < 1.0f && fadeTurn_[group] == turn) {
         group->alpha = ui::Group::Clamped(group->alpha + engine().clock.deltaTime() / fadeSpeed);
         co_await routine::NextFrame{};
     }
 }
 
-routine::Routine EventManager::FlashOut(ui::Group* group) {
-    while (group->alpha > 0.0f) {
+routine::Routine EventManager::FlashOut(ui::Group* group, uint64_t turn) {
+    while (group->alpha > 0.0f && fadeTurn_[group] == turn) {
         group->alpha = ui::Group::Clamped(group->alpha - engine().clock.deltaTime() / fadeSpeed);
         co_await routine::NextFrame{};
     }
 }
 
 void EventManager::Restart() {
-    StartRoutine(RestartGame(gameOverFlash, 0.1f));
+    controls.HoldWhile(StartRoutine(RestartGame(gameOverFlash, 0.1f)));
 }
 
 routine::Routine EventManager::RestartGame(ui::Group* group, float delay) {
     if (delay != 0.0f) co_await routine::Seconds{delay};
     HideGameOVerMenu();
     HideInGameUI();
-    if (group) co_await FlashIn(group);
+    // The latest flash wins: a restart whose flash a later one took over goes no further (two
+    // restarts pulling one flash in and out between them left the screen white for good).
+    const uint64_t turn = group ? ++fadeTurn_[group] : 0;
+    if (group) co_await FlashIn(group, turn);
+    if (group && fadeTurn_[group] != turn) co_return;
     TunnelManager::ClearRemainingThreats();
     if (scoreManager) scoreManager->FinaliseScores();
-    if (group) co_await FlashOut(group);
+    if (group) co_await FlashOut(group, turn);
+    if (group && fadeTurn_[group] != turn) co_return;
     StartGame(false);
 }
 
@@ -444,7 +453,7 @@ void EventManager::GameOver() {
     TunnelManager::generateThreats = false;
     ScoreManager::calculateScore = false;
     if (playerController) playerController->acceptInput = false;
-    StartRoutine(GameOverCleanUp(gameOverFlash, fadeSpeed * 0.5f));
+    controls.HoldWhile(StartRoutine(GameOverCleanUp(gameOverFlash, fadeSpeed * 0.5f)));
     if (playerController) playerController->speed = 8.0f;
 }
 
@@ -456,8 +465,9 @@ routine::Routine EventManager::GameOverCleanUp(ui::Group* group, float delay) {
     ShowMainMenu();
     if (flashIsActive || !group) co_return;
     flashIsActive = true;
-    co_await FlashIn(group);
-    co_await FlashOut(group);
+    const uint64_t turn = ++fadeTurn_[group];
+    co_await FlashIn(group, turn);
+    co_await FlashOut(group, turn);
     flashIsActive = false;
 }
 

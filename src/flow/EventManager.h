@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "flow/ControlGuard.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Behaviour.h"
 
@@ -85,6 +86,10 @@ class EventManager : public scene::Behaviour {
     sound::SoundPlayer* GameIn = nullptr;        // "BGMGame"
     std::vector<std::shared_ptr<const sound::Clip>> gameInClips;
     std::vector<std::shared_ptr<const sound::Clip>> gameInClipsCrazyMode;
+    // Every click of the UI passes it first: a control whose operation is under way ignores a
+    // second press (installed while this controller lives; the restart and the way back to the
+    // menu hold every control until their flash is over).
+    ControlGuard controls;
 
     static ui::Text* levelUpInfoText;            // "LevelUpInfoText"
     static ui::Text* currentLEvelText;           // "Current Level Text"
@@ -192,8 +197,10 @@ class EventManager : public scene::Behaviour {
     // its score is dropped (not finalised) and the threats ahead are cleared.
     void DropPausedRun();
     // The flash group's fade in or out over fadeSpeed, as the restart and the clean-up run it.
-    routine::Routine FlashIn(ui::Group* group);
-    routine::Routine FlashOut(ui::Group* group);
+    // One flash, in and out, holds one turn of the group (fadeTurn_): a later flash or fade of
+    // the group ends it where it is, as with the fades.
+    routine::Routine FlashIn(ui::Group* group, uint64_t turn);
+    routine::Routine FlashOut(ui::Group* group, uint64_t turn);
     // True, after one error naming the routine and this object, when target is missing.
     bool Missing(const void* target, const char* routine, const char* what) const;
 };
