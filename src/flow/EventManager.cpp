@@ -292,12 +292,33 @@ void EventManager::GamePlayPauseUI(bool isPaused) {
         HideUI(gamePauseUI);
 }
 
+bool EventManager::Covered() const {
+    const platform::Engine& e = engine();
+    return (e.adverts && e.adverts->showingCount() > 0) || (e.review && e.review->sheetOpen());
+}
+
+void EventManager::PauseUnderCover() {
+    const bool covered = Covered();
+    const bool live = playerController && playerController->acceptInput;
+    if (covered && !pausedUnderCover_ && live && !TunnelFlexStop) {
+        GamePlayPauseUI(true);
+        pausedUnderCover_ = true;
+    } else if (!covered && pausedUnderCover_) {
+        pausedUnderCover_ = false;
+        if (live && engine().clock.timeScale == 0.0f) GamePlayPauseUI(false);
+    }
+}
+
 void EventManager::GamePausePlay(bool isPaused) {
     TunnelFlexStop = isPaused;
     engine().clock.timeScale = isPaused ? 0.0f : 1.0f;
 }
 
 void EventManager::GameOverMenu() {
+    if (Covered()) {
+        StartRoutine(GameOverMenuAfterCover());
+        return;
+    }
     TunnelManager::generateThreats = false;
     ScoreManager::calculateScore = false;
     if (playerController) playerController->acceptInput = false;
@@ -343,8 +364,14 @@ void EventManager::ShowInterstitial() {
     StartRoutine(ShowInterstitialAdd());
 }
 
+routine::Routine EventManager::GameOverMenuAfterCover() {
+    co_await routine::Until{[this] { return !Covered(); }};
+    GameOverMenu();
+}
+
 routine::Routine EventManager::ShowInterstitialAdd() {
     co_await routine::Seconds{1.0f};
+    if (Covered()) co_await routine::Until{[this] { return !Covered(); }};
     if (interstitial && interstitial->CanShow())
         interstitial->Show();
     else

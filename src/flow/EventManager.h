@@ -132,6 +132,11 @@ class EventManager : public scene::Behaviour {
     void BackMainMenuFromCharacterMenu();
     void ShowInGameUI();
     void HideInGameUI();
+    // A card or sheet of the outside services (an advert, the rating sheet) is over the game.
+    // It takes the player's eyes off a run as a lost window focus does: the run is paused through
+    // the pause control while it is up, and goes on when it has gone (unless the player had paused
+    // it). Nothing stacks over it: the interstitial and the game-over menu wait for it to go.
+    bool Covered() const;
     void Show(ui::Group* group);
     void ShowUI(ui::Group* group) { Show(group); }
     void Hide(ui::Group* group);
@@ -193,6 +198,10 @@ class EventManager : public scene::Behaviour {
     // The latest loads, until they end (a handle that fails to load is simply let go later).
     std::shared_ptr<outside::Advert> pendingInterstitial_;
     std::shared_ptr<outside::Advert> pendingRewarded_;
+    bool pausedUnderCover_ = false;
+    // Pauses a live run under a card or sheet, and resumes it once the cover has gone (Update).
+    void PauseUnderCover();
+    routine::Routine GameOverMenuAfterCover();
     // What leaving a paused run for a menu does first: time runs again, the run's flags go off,
     // its score is dropped (not finalised) and the threats ahead are cleared.
     void DropPausedRun();

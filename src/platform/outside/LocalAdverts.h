@@ -54,7 +54,7 @@ class LocalAdverts : public Adverts {
     // The request of the last load started, keywords included.
     const AdRequest& lastRequest() const { return lastRequest_; }
     // Adverts whose card is on the screen.
-    int showingCount() const { return static_cast<int>(showing_.size()); }
+    int showingCount() const override { return static_cast<int>(showing_.size()); }
 
   private:
     friend class LocalAdvert;
