@@ -191,9 +191,10 @@ class EventManager : public scene::Behaviour {
     static void ResetClassState();
 
   private:
-    // The latest fade asked of a group wins: an earlier one still running ends. Two fades in
-    // opposite directions would otherwise cancel each other's steps and both run for ever (a
-    // play pressed while the opening menu's fade-in waits left the menu stuck half-seen).
+    // The latest fade or flash asked of a group wins: an earlier one still running ends. Two
+    // fades in opposite directions would otherwise cancel each other's steps and both run for
+    // ever (a play pressed while the opening menu's fade-in waits left the menu stuck half-seen;
+    // two restarts left the flash white).
     std::unordered_map<const ui::Group*, uint64_t> fadeTurn_;
     // The latest loads, until they end (a handle that fails to load is simply let go later).
     std::shared_ptr<outside::Advert> pendingInterstitial_;
