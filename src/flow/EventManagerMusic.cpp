@@ -81,6 +81,7 @@ void EventManager::GameInMusicInit() {
 }
 
 void EventManager::Update() {
+    PauseUnderCover();
     // A run's tracks follow one another; pausing keeps acceptInput, so the music plays on. A
     // track held by the sampler's key has not ended.
     if (playerController && playerController->acceptInput && GameIn && !GameIn->isPlaying() &&
