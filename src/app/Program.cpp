@@ -11,6 +11,7 @@
 
 #include "app/DataFolder.h"
 #include "app/JsonWriter.h"
+#include "app/OutsideServices.h"
 #include "app/Replay.h"
 #include "app/Script.h"
 #include "app/WindowHost.h"
@@ -102,6 +103,8 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
     platform::Engine& engine = host.engine();
     engine.UseSettings(store::SettingsStore::Open(*folder));
     if (!ec) engine.dataFolder = *folder;
+    SetUpOutsideServices(engine, options, *folder,
+                         PlayersOwnLaunch(options, *folder, window != nullptr));
     // The outside services, served on this machine.
     engine.adverts = std::make_unique<outside::LocalAdverts>(
         engine.scene,

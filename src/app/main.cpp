@@ -4,6 +4,7 @@
 
 #include "app/GameStats.h"
 #include "app/Options.h"
+#include "app/OutsideServices.h"
 #include "app/Program.h"
 #include "app/Replay.h"
 #include "content/ConfigFile.h"
@@ -22,6 +23,8 @@ int main(int argc, char** argv) {
         return exit->code;
     }
     app::Options& options = std::get<app::Options>(parsed);
+    // What a reminder's timer runs: no game, no window.
+    if (options.deliverReminders) return app::DeliverReminders(options);
     // A replay brings its own seed and options.
     if (std::string error; !app::TakeReplayOptions(options, error)) {
         std::fprintf(stderr, "octaroll: %s\n", error.c_str());

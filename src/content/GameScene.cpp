@@ -38,6 +38,7 @@
 #include "player/ThreatDetectionController.h"
 #include "player/ThreatNearDetection.h"
 #include "services/IAReviewManager.h"
+#include "services/NotificationManager.h"
 #include "tunnel/Threat.h"
 #include "tunnel/TunnelManager.h"
 #include "tunnel/TunnelSegment.h"
@@ -600,6 +601,7 @@ void BuildGameScene(platform::Engine& engine, const LevelFile& levels,
     auto& review = scene.Create("ReviewManager").AddBehaviour<IAReviewManager>();
     review.storePageAddress = options.config.StorePageAddress();
     eventManager._reviewManager = &review;
+    scene.Create("NotificationManager").AddBehaviour<NotificationManager>();
     flow.SetActive(true);
     manager.eventManager = &eventManager;
     BindControls(scene, eventManager);
