@@ -42,6 +42,35 @@ bool Opener::IsWebAddress(std::string_view address) {
     return true;
 }
 
+std::optional<std::string> Opener::SchemeOf(std::string_view address) {
+    const size_t colon = address.find("://");
+    if (colon == std::string_view::npos || colon == 0) return std::nullopt;
+    std::string scheme;
+    for (size_t i = 0; i < colon; ++i) {
+        const auto c = static_cast<unsigned char>(address[i]);
+        const bool letter = std::isalpha(c) != 0;
+        if (!letter && (i == 0 || !(std::isdigit(c) || c == '+' || c == '-' || c == '.')))
+            return std::nullopt;
+        scheme += static_cast<char>(std::tolower(c));
+    }
+    for (char c : address)
+        if (!Legal(static_cast<unsigned char>(c))) return std::nullopt;
+    return scheme;
+}
+
+bool Opener::Admit(std::string_view address) const {
+    if (IsWebAddress(address)) return true;
+    const std::optional<std::string> scheme = SchemeOf(address);
+    // A file path is no application's page.
+    if (!scheme || *scheme == "http" || *scheme == "https" || *scheme == "file")
+        return Refuse(address);
+    for (const std::string& listed : applicationSchemes)
+        if (listed == *scheme) return true;
+    logging::Info("outside: not opening " + std::string(address) + ": the " + *scheme +
+                  " scheme is not listed in config.toml");
+    return false;
+}
+
 bool Opener::Refuse(std::string_view address) {
     std::string shown;
     for (char c : address) {
@@ -54,7 +83,8 @@ bool Opener::Refuse(std::string_view address) {
             shown += c;
         }
     }
-    logging::Error("outside: refusing to open '" + shown + "': not an http:// or https:// address");
+    logging::Error("outside: refusing to open '" + shown +
+                   "': not an http:// or https:// address, nor one of an application's scheme");
     return false;
 }
 
