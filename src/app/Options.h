@@ -57,6 +57,9 @@ struct Options {
     bool reminders = true;               // --reminders off: the reminder service keeps nothing
     std::optional<std::string> consent;  // "eea" or "other"; absent: config.toml's geography
     bool consentDebug = false;           // the consent request's debug settings act
+    // Not on the command line: config.toml's geography and opener schemes, set by main().
+    std::string configGeography = "other";
+    std::vector<std::string> openSchemes;
 };
 
 struct ParseExit {

@@ -15,6 +15,7 @@
 #include "platform/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/outside/BusNotifier.h"
+#include "platform/outside/LocalConsent.h"
 #include "platform/outside/LocalNotifications.h"
 #include "platform/outside/UserTimers.h"
 #include "platform/paint/Icon.h"
@@ -65,6 +66,10 @@ bool PlayersOwnLaunch(const Options& options, const std::filesystem::path& dataF
     return ec || !Inside(dataFolder, temp);
 }
 
+bool ConsentDebugActs(const Options& options, bool playersOwn, bool debugBuild) {
+    return options.consentDebug || (debugBuild && playersOwn && !options.consent);
+}
+
 bool WriteReminderIcons(const std::filesystem::path& folder, std::string& why) {
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
@@ -94,6 +99,17 @@ void SetUpOutsideServices(platform::Engine& engine, const Options& options,
     // The first chance for reminders that came due while nothing could show them.
     reminders->DeliverDue();
     engine.notifications = std::move(reminders);
+
+#ifdef NDEBUG
+    constexpr bool debugBuild = false;
+#else
+    constexpr bool debugBuild = true;
+#endif
+    const std::string geography = options.consent.value_or(options.configGeography);
+    engine.consent = std::make_unique<outside::LocalConsent>(
+        engine.scene, engine.settings->database(),
+        geography == "eea" ? outside::DebugGeography::EEA : outside::DebugGeography::NotEEA,
+        ConsentDebugActs(options, playersOwn, debugBuild));
 }
 
 int DeliverReminders(const Options& options) {

@@ -9,6 +9,10 @@
 // Reminders are off with --reminders off or the stored preference "Pref.Reminders" = 0.
 // The reminder icons are written as PNG files into <data folder>/icons (small_icon.png,
 // large_icon.png), drawn by paint::DrawIcon, when missing.
+// Consent: every run gets the local consent service, with --consent's geography or else
+// config.toml's. The consent request's debug settings act with --consent-debug, and in a debug
+// build for a player's own launch that names no --consent; never otherwise, so a release build
+// never takes them silently and scripted runs see the geography they ask for.
 #pragma once
 
 #include <filesystem>
@@ -25,7 +29,11 @@ namespace app {
 bool PlayersOwnLaunch(const Options& options, const std::filesystem::path& dataFolder,
                       bool windowed);
 
-// After the engine's store is open: the engine's reminder service for this run.
+// Whether the consent request's debug settings act in this run.
+bool ConsentDebugActs(const Options& options, bool playersOwn, bool debugBuild);
+
+// After the engine's store is open and before the scene is built: the engine's reminder and
+// consent services for this run, and the opener's application schemes (once there is one).
 void SetUpOutsideServices(platform::Engine& engine, const Options& options,
                           const std::filesystem::path& dataFolder, bool playersOwn);
 

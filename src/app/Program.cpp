@@ -130,6 +130,7 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
     } else {
         engine.opener = std::make_unique<outside::RecordingOpener>();
     }
+    engine.opener->applicationSchemes = options.openSchemes;
     host.BuildScene(buildScene);
     if (stats) host.AddStatsHook(stats);
 

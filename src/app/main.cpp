@@ -56,6 +56,9 @@ int main(int argc, char** argv) {
     const bool listening =
         options.headless ? options.audioOut.has_value() : options.screenshots.empty();
 
+    options.configGeography = config->consentGeography;
+    options.openSchemes = config->links.openSchemes;
+
     content::SceneOptions scene;
     scene.config = *config;
     scene.mobile = options.mobile;
