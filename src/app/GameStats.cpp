@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "autopilot/Screens.h"
 #include "flow/EventManager.h"
 #include "platform/Engine.h"
 #include "player/PlayerController.h"
@@ -31,6 +32,7 @@ void AddGameStats(const platform::Engine& engine, Stats& stats) {
     stats.SetInt("runs", flow ? flow->gameNumber - 1 : 0);
     stats.SetInt("hits", ThreatDetectionController::hitCount);
     stats.SetInt("eventsLogged", engine.analytics ? engine.analytics->EventCount() : 0);
+    stats.SetString("screen", autopilot::ScreenOnTop(engine));
     char hash[24];
     std::snprintf(hash, sizeof hash, "%016llx", static_cast<unsigned long long>(StateHash(engine)));
     stats.SetString("stateHash", hash);

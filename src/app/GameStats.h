@@ -9,8 +9,8 @@ class Engine;
 
 namespace app {
 
-// playerZ, segmentsPassed, recycleSteps, currentLevel, score, bestScore, runs, hits and
-// eventsLogged.
+// playerZ, segmentsPassed, recycleSteps, currentLevel, score, bestScore, runs, hits,
+// eventsLogged and screen (the name of the screen on top at exit, "" when none).
 void AddGameStats(const platform::Engine& engine, Stats& stats);
 
 }  // namespace app

@@ -101,6 +101,27 @@ TEST_F(ProgramTest, TwoRunsWithTheSameSeedPrintTheSameStatsLine) {
     }
 }
 
+TEST_F(ProgramTest, TheStatsLineNamesTheScreenOnTopAtExit) {
+    const struct {
+        const char* script;
+        const char* screen;
+    } cases[] = {
+        {"at 1 quit\n", "Main Menu UI"},
+        {"at 0.2 click PlayButton\nat 3 quit\n", "In Game UI"},
+        {"at 0.2 click PlayButton\nat 3 click PauseButton\nat 3.5 quit\n", "Game Pause UI"},
+    };
+    for (const auto& c : cases) {
+        const fs::path script = dir_ / "run.txt";
+        std::ofstream(script) << c.script;
+        const Outcome run =
+            Execute("--headless --stats --fresh --seed 3 --script '" + script.string() + "'");
+        ASSERT_EQ(run.exitCode, 0) << run.err;
+        const auto stats = testjson::Reader::Read(Lines(run.out).back());
+        ASSERT_TRUE(stats && stats->Member("screen")) << run.out;
+        EXPECT_EQ(stats->Member("screen")->text, c.screen) << c.script;
+    }
+}
+
 TEST_F(ProgramTest, BadOptionGivesExitTwoAndOneStderrLine) {
     const Outcome run = Execute("--headless --frobnicate");
     EXPECT_EQ(run.exitCode, 2);

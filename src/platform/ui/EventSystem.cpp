@@ -30,11 +30,11 @@ Button* EnabledButtonOn(const scene::SceneObject& o) {
 
 }  // namespace
 
-Button* EventSystem::ButtonAt(glm::vec2 point, scene::Scene& scene) const {
+Button* EventSystem::ButtonAt(glm::vec2 point, const scene::Scene& scene) const {
     return ButtonAt(point, Canvas::ScreenSize(scene), scene);
 }
 
-Button* EventSystem::ButtonAt(glm::vec2 point, glm::vec2 screen, scene::Scene& scene) const {
+Button* EventSystem::ButtonAt(glm::vec2 point, glm::vec2 screen, const scene::Scene& scene) const {
     // Walk in draw order and keep the last hit: that is the one drawn on top.
     scene::SceneObject* top = nullptr;
     const Canvas* topCanvas = nullptr;

@@ -45,8 +45,9 @@ class EventSystem {
 
     // The button a press at screenPoint (pixels, origin bottom-left) would reach now, or null.
     // The screen size is the one Canvas::ScreenSize reports for scene.
-    Button* ButtonAt(glm::vec2 screenPoint, scene::Scene& scene) const;
-    Button* ButtonAt(glm::vec2 screenPoint, glm::vec2 screenPixels, scene::Scene& scene) const;
+    Button* ButtonAt(glm::vec2 screenPoint, const scene::Scene& scene) const;
+    Button* ButtonAt(glm::vec2 screenPoint, glm::vec2 screenPixels,
+                     const scene::Scene& scene) const;
 
     // The centre of object's screen rectangle, for scripted clicks (press and release there).
     // False, leaving out as it was, when the object is not active in the hierarchy, belongs to
