@@ -5,15 +5,18 @@
 #include <sys/wait.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
 #include "platform/clock/WallClock.h"
+#include "platform/outside/LocalConsent.h"
 #include "platform/outside/LocalNotifications.h"
 #include "platform/outside/SessionBus.h"
 #include "platform/paint/Icon.h"
+#include "platform/scene/Scene.h"
 #include "platform/store/SettingsStore.h"
 
 namespace {
@@ -107,6 +110,30 @@ TEST_F(OutsideServicesTest, OnlyAPlayersOwnWindowReachesTheDesktop) {
         unsetenv("SDL_VIDEODRIVER");
 }
 
+TEST_F(OutsideServicesTest, TheConsentDebugSettingsNeverActSilentlyInARelease) {
+    struct Case {
+        const char* what;
+        bool flag;        // --consent-debug
+        bool explicitly;  // --consent given
+        bool own, debugBuild;
+        bool acts;
+    };
+    const Case cases[] = {
+        {"a release build's own launch", false, false, true, false, false},
+        {"a release build with --consent-debug", true, false, false, false, true},
+        {"a debug build's own launch", false, false, true, true, true},
+        {"a debug build's scripted or headless run", false, false, false, true, false},
+        {"a debug build's launch that names its geography", false, true, true, true, false},
+        {"--consent-debug over a named geography", true, true, false, false, true},
+    };
+    for (const Case& c : cases) {
+        app::Options o;
+        o.consentDebug = c.flag;
+        if (c.explicitly) o.consent = "other";
+        EXPECT_EQ(app::ConsentDebugActs(o, c.own, c.debugBuild), c.acts) << c.what;
+    }
+}
+
 TEST_F(OutsideServicesTest, TheIconsAreTheGamesDrawingAsPngFiles) {
     std::string why;
     ASSERT_TRUE(app::WriteReminderIcons(dir_ / "icons", why)) << why;
@@ -192,6 +219,19 @@ TEST_F(OutsideServicesTest, AHeadlessFirstLaunchKeepsThreeRemindersAndShowsNone)
               0);
     EXPECT_EQ(Rows(first).size(), 3u);
     EXPECT_TRUE(server.received().empty());
+}
+
+TEST_F(OutsideServicesTest, AConsentAnswerGivenInTheDialogIsKeptInTheDataFolder) {
+    std::ofstream(dir_ / "answer.txt") << "at 1.0 click ConsentDeclineButton\nat 1.5 quit\n";
+    const fs::path data = dir_ / "data";
+    ASSERT_EQ(Execute("unix:path=/nonexistent", "--headless --consent eea --script '" +
+                                                    (dir_ / "answer.txt").string() +
+                                                    "' --data-dir '" + data.string() + "'"),
+              0);
+    auto settings = store::SettingsStore::Open(data);
+    scene::Scene scene;
+    outside::LocalConsent again(scene, settings->database(), outside::DebugGeography::EEA, false);
+    EXPECT_EQ(again.answer(), "declined");
 }
 
 }  // namespace
