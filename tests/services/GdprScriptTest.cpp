@@ -11,6 +11,7 @@
 #include "platform/outside/LocalConsent.h"
 #include "platform/outside/OutsideFixture.h"
 #include "platform/store/SettingsStore.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 
 namespace {
@@ -208,19 +209,29 @@ TEST_F(GdprScriptTest, WithoutAServiceNothingHappens) {
     EXPECT_TRUE(errors.empty());
 }
 
-// The form's controls, whole, inside the window.
+// The form's controls, whole, inside the window, and each reached by a press at its centre.
 TEST_F(GdprScriptTest, TheFormFitsEveryWindow) {
     Launch(DebugGeography::EEA);
     ASSERT_TRUE(FormUp());
     const ui::Canvas& canvas = *engine.scene.FindBehaviour<ui::Canvas>("ConsentForm");
-    for (const glm::vec2 screen : {glm::vec2{320, 480}, {540, 960}, {1280, 720}, {1280, 300}}) {
+    const glm::vec2 screens[] = {{320, 480},   {480, 320},   {540, 960},   {960, 540},
+                                 {1280, 720},  {720, 1280},  {1920, 1080}, {2560, 1440},
+                                 {3840, 2160}, {2160, 3840}, {390, 844},   {844, 390},
+                                 {1280, 300}};
+    for (const glm::vec2 screen : screens) {
+        const std::string at = std::to_string(int(screen.x)) + "x" + std::to_string(int(screen.y));
         for (const char* name : {"ConsentFormTitle", "ConsentText", "ConsentAcceptButton",
                                  "ConsentDeclineButton", "ConsentCloseButton"}) {
-            const ui::Box box = canvas.ScreenRect(*engine.scene.Find(name), screen);
-            EXPECT_GE(box.min.x, 0.0f) << name << " at " << screen.x << "x" << screen.y;
-            EXPECT_GE(box.min.y, 0.0f) << name << " at " << screen.x << "x" << screen.y;
-            EXPECT_LE(box.max.x, screen.x) << name << " at " << screen.x << "x" << screen.y;
-            EXPECT_LE(box.max.y, screen.y) << name << " at " << screen.x << "x" << screen.y;
+            const scene::SceneObject& o = *engine.scene.Find(name);
+            const ui::Box box = canvas.ScreenRect(o, screen);
+            EXPECT_GE(box.min.x, 0.0f) << name << " at " << at;
+            EXPECT_GE(box.min.y, 0.0f) << name << " at " << at;
+            EXPECT_LE(box.max.x, screen.x) << name << " at " << at;
+            EXPECT_LE(box.max.y, screen.y) << name << " at " << at;
+            if (const auto* button = o.GetBehaviour<ui::Button>()) {
+                EXPECT_EQ(engine.ui.ButtonAt(box.center(), screen, engine.scene), button)
+                    << name << " at " << at;
+            }
         }
     }
 }

@@ -52,7 +52,7 @@ class LocalConsent : public ConsentService {
     LocalConsent(const LocalConsent&) = delete;
     LocalConsent& operator=(const LocalConsent&) = delete;
 
-    double delay = 0.1;  // seconds, unscaled
+    double delay = 0.05;  // seconds, unscaled: the form is up a few frames after start-up
 
     void RequestConsentInfoUpdate(const ConsentRequestParameters& parameters, Done done) override;
     bool IsConsentFormAvailable() const override;
