@@ -82,7 +82,8 @@ bool WriteReminderIcons(const std::filesystem::path& folder, std::string& why) {
 }
 
 void SetUpOutsideServices(platform::Engine& engine, const Options& options,
-                          const std::filesystem::path& dataFolder, bool playersOwn) {
+                          const std::filesystem::path& dataFolder, bool playersOwn,
+                          std::function<void()> attentionTaken) {
     outside::LocalNotifications::Desktop desktop;
     if (playersOwn && !engine.settings->inMemory()) {
         desktop.iconFolder = std::filesystem::absolute(dataFolder) / "icons";
@@ -106,10 +107,12 @@ void SetUpOutsideServices(platform::Engine& engine, const Options& options,
     constexpr bool debugBuild = true;
 #endif
     const std::string geography = options.consent.value_or(options.configGeography);
-    engine.consent = std::make_unique<outside::LocalConsent>(
+    auto consent = std::make_unique<outside::LocalConsent>(
         engine.scene, engine.settings->database(),
         geography == "eea" ? outside::DebugGeography::EEA : outside::DebugGeography::NotEEA,
         ConsentDebugActs(options, playersOwn, debugBuild));
+    consent->onFormShown = std::move(attentionTaken);
+    engine.consent = std::move(consent);
 }
 
 int DeliverReminders(const Options& options) {

@@ -16,6 +16,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "app/Options.h"
@@ -34,8 +35,10 @@ bool ConsentDebugActs(const Options& options, bool playersOwn, bool debugBuild);
 
 // After the engine's store is open and before the scene is built: the engine's reminder and
 // consent services for this run, and the opener's application schemes (once there is one).
+// attentionTaken runs when a consent form goes up (the program pauses a live run with it).
 void SetUpOutsideServices(platform::Engine& engine, const Options& options,
-                          const std::filesystem::path& dataFolder, bool playersOwn);
+                          const std::filesystem::path& dataFolder, bool playersOwn,
+                          std::function<void()> attentionTaken = {});
 
 // Writes the icons that are missing; false with why when one cannot be written.
 bool WriteReminderIcons(const std::filesystem::path& folder, std::string& why);

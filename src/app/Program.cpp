@@ -103,8 +103,12 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
     platform::Engine& engine = host.engine();
     engine.UseSettings(store::SettingsStore::Open(*folder));
     if (!ec) engine.dataFolder = *folder;
+    // A consent form over a live run pauses it, as a lost focus does.
+    std::function<void()> attentionTaken;
+    if (focusLost) attentionTaken = [&focusLost, &engine] { focusLost(engine); };
     SetUpOutsideServices(engine, options, *folder,
-                         PlayersOwnLaunch(options, *folder, window != nullptr));
+                         PlayersOwnLaunch(options, *folder, window != nullptr),
+                         std::move(attentionTaken));
     // The outside services, served on this machine.
     engine.adverts = std::make_unique<outside::LocalAdverts>(
         engine.scene,

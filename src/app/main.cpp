@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
     scene.freeCamera = options.freeCamera;
 
     // A window that loses the focus in the middle of a run pauses it, as the pause control
-    // would; outside a run, or when the run is already stopped, nothing happens.
+    // would, and so does a consent form going up over one; outside a run, or when the run is
+    // already stopped, nothing happens.
     const auto pauseRun = [](platform::Engine& engine) {
         auto* flow = engine.scene.FindObjectOfType<EventManager>();
         if (flow && flow->playerController && flow->playerController->acceptInput)

@@ -234,4 +234,33 @@ TEST_F(OutsideServicesTest, AConsentAnswerGivenInTheDialogIsKeptInTheDataFolder)
     EXPECT_EQ(again.answer(), "declined");
 }
 
+TEST_F(OutsideServicesTest, AConsentFormOverALiveRunPausesIt) {
+    // The autopilot presses Play at once; the form goes up a few frames later, over the run.
+    const auto figures = [this](const char* seconds) {
+        const int code = Execute("unix:path=/nonexistent",
+                                 std::string("--headless --fresh --seed 3 --consent eea --autoplay "
+                                             "--stats --seconds ") +
+                                     seconds);
+        EXPECT_EQ(code, 0);
+        std::ifstream in(dir_ / "out");
+        std::string line, last;
+        while (std::getline(in, line))
+            if (line.starts_with("{")) last = line;
+        return last;
+    };
+    const auto field = [](const std::string& json, const std::string& name) {
+        const size_t at = json.find("\"" + name + "\":");
+        EXPECT_NE(at, std::string::npos) << name << " in " << json;
+        const size_t from = at + name.size() + 3;
+        return json.substr(from, json.find_first_of(",}", from) - from);
+    };
+    const std::string early = figures("4"), late = figures("8");
+    EXPECT_EQ(field(early, "runs"), "1");
+    EXPECT_EQ(field(late, "screen"), "\"ConsentForm\"");
+    // Nothing moved while the form was up: the player, the game clock, the score.
+    EXPECT_EQ(field(early, "playerZ"), field(late, "playerZ"));
+    EXPECT_EQ(field(early, "gameSeconds"), field(late, "gameSeconds"));
+    EXPECT_EQ(field(late, "hits"), "0");
+}
+
 }  // namespace

@@ -155,6 +155,7 @@ void LocalConsent::Show(Done done) {
     card_->onGone = [weak] {
         if (auto s = weak.lock(); s && *s) (*s)->Gone();
     };
+    if (onFormShown) onFormShown();
 }
 
 void LocalConsent::Answer(const std::string& answer) {

@@ -21,6 +21,7 @@
 // Main thread only.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -53,6 +54,9 @@ class LocalConsent : public ConsentService {
     LocalConsent& operator=(const LocalConsent&) = delete;
 
     double delay = 0.05;  // seconds, unscaled: the form is up a few frames after start-up
+    // Runs as each form goes up: it takes the player's attention, as a lost focus does (the
+    // host pauses a live run with it).
+    std::function<void()> onFormShown;
 
     void RequestConsentInfoUpdate(const ConsentRequestParameters& parameters, Done done) override;
     bool IsConsentFormAvailable() const override;
