@@ -94,20 +94,7 @@ class Reader : public TomlReader {
 }  // namespace
 
 std::string Config::StorePageAddress() const {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out = storePage + "?id=";
-    for (const char c : applicationId) {
-        const auto b = static_cast<unsigned char>(c);
-        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
-            b == '.' || b == '_' || b == '-') {
-            out += c;
-        } else {
-            out += '%';
-            out += kHex[b >> 4];
-            out += kHex[b & 0xf];
-        }
-    }
-    return out;
+    return storePage + "?id=" + outside::Opener::PercentEncode(applicationId, "._-");
 }
 
 platform::Result<Config> ParseConfig(std::string_view text, const std::string& fileName) {

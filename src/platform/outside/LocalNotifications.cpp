@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/log/Log.h"
+#include "platform/outside/Opener.h"
 #include "platform/store/Statement.h"
 
 namespace outside {
@@ -25,20 +26,7 @@ constexpr const char* kDelivered = "delivered";
 }  // namespace
 
 std::string FileAddress(const std::filesystem::path& path) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out = "file://";
-    for (const char c : path.string()) {
-        const auto b = static_cast<unsigned char>(c);
-        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
-            b == '-' || b == '.' || b == '_' || b == '~' || b == '/') {
-            out += c;
-        } else {
-            out += '%';
-            out += kHex[b >> 4];
-            out += kHex[b & 0xf];
-        }
-    }
-    return out;
+    return "file://" + Opener::PercentEncode(path.string(), "-._~/");
 }
 
 LocalNotifications::LocalNotifications(sqlite3* database, Desktop desktop)

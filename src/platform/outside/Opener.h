@@ -33,6 +33,8 @@ class Opener {
     // (info) or the refusal (error, the address made printable) and returns false.
     bool Admit(std::string_view address) const;
     static bool Refuse(std::string_view address);
+    // text with every byte outside A-Z, a-z, 0-9 and `kept` written as %XX (upper-case hex).
+    static std::string PercentEncode(std::string_view text, std::string_view kept);
 };
 
 }  // namespace outside

@@ -72,18 +72,21 @@ class LocalNotificationsTest : public ::testing::Test {
         d.iconFolder = icons;
         return d;
     }
+    // Reminders shown on the session bus, at noon, with the channel registered.
+    std::unique_ptr<LocalNotifications> OnTheBus() {
+        auto n = std::make_unique<LocalNotifications>(settings.database(), WithBus());
+        n->now = [] { return kNoon; };
+        n->RegisterChannel(Channel());
+        return n;
+    }
 };
 
 TEST_F(LocalNotificationsTest, ADueReminderIsShownOnTheSessionBusOnceAndMarkedDelivered) {
-    bustest::PrivateSessionBus bus;
-    ASSERT_FALSE(bus.address().empty()) << "dbus-daemon did not start";
-    const bustest::ScopedBusAddress env(bus.address());
-    bustest::NotificationServer server(bus.address());
-    ASSERT_TRUE(server.serving());
-
-    LocalNotifications n(settings.database(), WithBus());
-    n.now = [] { return kNoon; };
-    n.RegisterChannel(Channel());
+    bustest::PrivateDesktop desktop;
+    ASSERT_TRUE(desktop.ready()) << "dbus-daemon or the server did not start";
+    bustest::NotificationServer& server = desktop.server;
+    const std::unique_ptr<LocalNotifications> reminders = OnTheBus();
+    LocalNotifications& n = *reminders;
     const int32_t due = n.SendNotification(At({2027, 1, 15, 11, 59, 0}, "Due"), "firstNot");
     const int32_t later = n.SendNotification(At({2027, 1, 16, 12, 0, 0}, "Later"), "firstNot");
     ASSERT_GT(due, 0);
@@ -205,13 +208,10 @@ TEST_F(LocalNotificationsTest, WithoutAServiceManagerOrWhenItRefusesTheReminderI
 }
 
 TEST_F(LocalNotificationsTest, CancellingADeliveredReminderForgetsIt) {
-    bustest::PrivateSessionBus bus;
-    ASSERT_FALSE(bus.address().empty());
-    const bustest::ScopedBusAddress env(bus.address());
-    bustest::NotificationServer server(bus.address());
-    LocalNotifications n(settings.database(), WithBus());
-    n.now = [] { return kNoon; };
-    n.RegisterChannel(Channel());
+    bustest::PrivateDesktop desktop;
+    ASSERT_TRUE(desktop.ready());
+    const std::unique_ptr<LocalNotifications> reminders = OnTheBus();
+    LocalNotifications& n = *reminders;
     const int32_t id = n.SendNotification(At({2027, 1, 14, 12, 0, 0}, "Old"), "firstNot");
     ASSERT_EQ(n.DeliverDue(), 1);
     n.CancelNotification(id);
@@ -228,13 +228,11 @@ TEST_F(LocalNotificationsTest, WithoutAStoreEveryStatusIsUnavailableAndNothingIs
 }
 
 TEST_F(LocalNotificationsTest, TurnedOffItKeepsAndShowsNothing) {
-    bustest::PrivateSessionBus bus;
-    ASSERT_FALSE(bus.address().empty());
-    const bustest::ScopedBusAddress env(bus.address());
-    bustest::NotificationServer server(bus.address());
-    LocalNotifications n(settings.database(), WithBus());
-    n.now = [] { return kNoon; };
-    n.RegisterChannel(Channel());
+    bustest::PrivateDesktop desktop;
+    ASSERT_TRUE(desktop.ready());
+    bustest::NotificationServer& server = desktop.server;
+    const std::unique_ptr<LocalNotifications> reminders = OnTheBus();
+    LocalNotifications& n = *reminders;
     n.SendNotification(At({2027, 1, 14, 12, 0, 0}, "Kept while on"), "firstNot");
     bool on = false;
     n.enabled = [&on] { return on; };

@@ -233,4 +233,13 @@ class NotificationServer {
     std::string log_;
 };
 
+// A private bus named in DBUS_SESSION_BUS_ADDRESS for the test's length, with a server on it.
+struct PrivateDesktop {
+    PrivateSessionBus bus;
+    ScopedBusAddress env{bus.address()};
+    NotificationServer server{bus.address()};
+
+    bool ready() { return !bus.address().empty() && server.serving(); }
+};
+
 }  // namespace bustest
