@@ -49,10 +49,6 @@ void EventManager::ResetClassState() {
     lastPlayBestScore = false;
 }
 
-namespace {
-constexpr int kCrazyModeLevel = 29;
-}  // namespace
-
 // A fade given nothing to fade (a screen or text missing from the scene) says so and ends,
 // rather than taking the game down.
 bool EventManager::Missing(const void* target, const char* routine, const char* what) const {
@@ -220,7 +216,9 @@ void EventManager::BackMainMenuFromCharacterMenu() {
 }
 
 void EventManager::CheckMainCrazyModeMenuSwitchArea() {
-    if (cmLockArea) cmLockArea->SetActive(engine().settings->GetInt("Level", 1) < kCrazyModeLevel);
+    if (cmLockArea)
+        cmLockArea->SetActive(engine().settings->GetInt("Level", 1) <
+                              TunnelManager::CrazyModeLevel);
     if (switchHandler) switchHandler->ArrangeSwitchButton();
 }
 
@@ -311,7 +309,8 @@ void EventManager::GameOverMenu() {
 
 void EventManager::RequestBanner() {
     // A request is built and dropped: the game shows no banner.
-    [[maybe_unused]] outside::AdRequest request;
+    if (outside::Adverts* adverts = engine().adverts.get()) [[maybe_unused]]
+        const outside::AdRequest request = adverts->NewRequest();
 }
 
 void EventManager::RequestInterstitial() {
@@ -321,7 +320,8 @@ void EventManager::RequestInterstitial() {
     }
     outside::Adverts* adverts = engine().adverts.get();
     if (!adverts) return;
-    std::shared_ptr<outside::Advert> ad = adverts->LoadInterstitial(interstitialUnitId, {});
+    std::shared_ptr<outside::Advert> ad =
+        adverts->LoadInterstitial(interstitialUnitId, adverts->NewRequest());
     if (!ad) return;
     std::weak_ptr<outside::Advert> weak = ad;
     ad->onLoaded.push_back([this, weak] {
@@ -350,7 +350,7 @@ routine::Routine EventManager::ShowInterstitialAdd() {
 void EventManager::RequestRewardAd() {
     outside::Adverts* adverts = engine().adverts.get();
     if (!adverts) return;
-    outside::AdRequest request;
+    outside::AdRequest request = adverts->NewRequest();
     request.AddKeyword(rewardedKeyword);
     std::shared_ptr<outside::Advert> ad = adverts->LoadRewarded(rewardedUnitId, request);
     if (!ad) return;
@@ -432,11 +432,14 @@ routine::Routine EventManager::RestartGame(ui::Group* group, float delay) {
     if (scoreManager) scoreManager->FinaliseScores();
     if (group) co_await FlashOut(group);
     StartGame(false);
+    // Once more after the run start's own request: whichever load ends last is the one held.
+    RequestInterstitial();
 }
 
 void EventManager::MainMenu() {
     GameOver();
     TunnelFlexStop = false;
+    RequestBanner();
     HideGameOVerMenu();
 }
 
@@ -568,7 +571,8 @@ routine::Routine EventManager::LevelUpText() {
     if (levelUpInfoText) levelUpInfoText->text = "LEVEL " + std::to_string(level + 1);
 
     const bool firstTimeAtCrazyLevel =
-        level == kCrazyModeLevel && engine().settings->GetInt("Level", 0) == kCrazyModeLevel;
+        level == TunnelManager::CrazyModeLevel &&
+        engine().settings->GetInt("Level", 0) == TunnelManager::CrazyModeLevel;
     if (!firstTimeAtCrazyLevel) {
         if (levelUpInfoText) {
             co_await FadeTextToFullAlpha(2.0f, levelUpInfoText);

@@ -44,6 +44,7 @@ class LocalAdverts : public Adverts {
     double rewardCountdown = 3.0;  // seconds, unscaled
 
     void Initialise(std::function<void()> onReady) override;
+    AdRequest NewRequest() override;
     std::shared_ptr<Advert> LoadInterstitial(const std::string& unitId,
                                              const AdRequest& request) override;
     std::shared_ptr<Advert> LoadRewarded(const std::string& unitId,
@@ -53,6 +54,11 @@ class LocalAdverts : public Adverts {
     AdMode mode() const { return mode_; }
     // The request of the last load started, keywords included.
     const AdRequest& lastRequest() const { return lastRequest_; }
+    // Requests built so far (loaded or not), and loads started of each kind.
+    int requestsBuilt() const { return requestsBuilt_; }
+    int loadsStarted(AdKind kind) const {
+        return kind == AdKind::Interstitial ? interstitialLoads_ : rewardedLoads_;
+    }
     // Adverts whose card is on the screen.
     int showingCount() const { return static_cast<int>(showing_.size()); }
 
@@ -74,6 +80,9 @@ class LocalAdverts : public Adverts {
     AdMode mode_;
     double now_ = 0.0;
     AdRequest lastRequest_;
+    int requestsBuilt_ = 0;
+    int interstitialLoads_ = 0;
+    int rewardedLoads_ = 0;
     std::vector<Pending> pending_;
     std::vector<std::weak_ptr<LocalAdvert>> made_;  // cut loose when the service goes
     std::vector<std::shared_ptr<LocalAdvert>> showing_;
