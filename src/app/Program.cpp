@@ -13,6 +13,7 @@
 
 #include "app/DataFolder.h"
 #include "app/JsonWriter.h"
+#include "app/OutsideServices.h"
 #include "app/Replay.h"
 #include "app/Script.h"
 #include "app/StopSignals.h"
@@ -149,6 +150,12 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
     engine.UseSettings(store::SettingsStore::Open(*folder));
     if (!ec) engine.dataFolder = *folder;
     if (replay) TakeReplaySettings(*replay, *engine.settings, temporary, *folder);
+    // A consent form over a live run pauses it, as a lost focus does.
+    std::function<void()> attentionTaken;
+    if (focusLost) attentionTaken = [&focusLost, &engine] { focusLost(engine); };
+    SetUpOutsideServices(engine, options, *folder,
+                         PlayersOwnLaunch(options, *folder, window != nullptr),
+                         std::move(attentionTaken));
     const int64_t eventsBefore = engine.analytics ? engine.analytics->EventCount() : 0;
     // The outside services, served on this machine.
     engine.adverts = std::make_unique<outside::LocalAdverts>(
@@ -212,6 +219,7 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
         for (const auto& [key, value] : engine.settings->values())
             recording.settings.emplace_back(key, value);
     }
+    engine.opener->applicationSchemes = options.openSchemes;
     host.BuildScene(buildScene);
     if (stats) host.AddStatsHook(stats);
 
