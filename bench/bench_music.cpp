@@ -3,10 +3,14 @@
 // track is there with a cold and a warm cache).
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
+
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
+#include "Spread.h"
 #include "content/Sounds.h"
 #include "content/music/MusicCache.h"
 #include "content/music/MusicFeed.h"
@@ -134,6 +138,59 @@ BENCHMARK(BM_MenuTrackReady)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
+
+// A first launch on a machine of four cores: from building the sounds with an empty cache, frames
+// running meanwhile, to the menu track in place of its stand-in (the time), and to every track
+// made ("all_s"); "cache_MB" is what the eight tracks take in the cache folder.
+void BM_FirstLaunchFourCores(benchmark::State& state) {
+    logging::SetConsoleLevel(logging::Level::Error);
+    cpu_set_t before, four;
+    sched_getaffinity(0, sizeof before, &before);
+    CPU_ZERO(&four);
+    for (int cpu = 0, taken = 0; cpu < CPU_SETSIZE && taken < 4; ++cpu)
+        if (CPU_ISSET(cpu, &before)) {
+            CPU_SET(cpu, &four);
+            ++taken;
+        }
+    // The threads the music starts inherit this.
+    sched_setaffinity(0, sizeof four, &four);
+    const fs::path cache = fs::temp_directory_path() / "octaroll-bench-first";
+    double all = 0.0, megabytes = 0.0;
+    for (auto _ : state) {
+        fs::remove_all(cache);
+        platform::Engine engine;
+        engine.scene.Create("Mute");
+        const auto start = Clock::now();
+        content::BuildSounds(engine, Options(cache));
+        auto* menu = engine.scene.FindBehaviour<sound::SoundPlayer>("BGM");
+        auto* feed = engine.scene.FindBehaviour<music::MusicFeed>("Music");
+        double menuReady = 0.0;
+        while (feed && !feed->finished()) {
+            engine.Frame(1.0 / 60);
+            if (menuReady == 0.0 && menu->clip->name() != "Menu (waiting)")
+                menuReady = Since(start);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        engine.Frame(1.0 / 60);
+        if (menuReady == 0.0) menuReady = Since(start);
+        all = std::max(all, Since(start));
+        state.SetIterationTime(menuReady);
+        std::error_code ec;
+        megabytes = 0.0;
+        for (const auto& entry : fs::directory_iterator(cache, ec))
+            megabytes += static_cast<double>(entry.file_size()) / 1e6;
+    }
+    sched_setaffinity(0, sizeof before, &before);
+    fs::remove_all(cache);
+    state.counters["all_s"] = all;
+    state.counters["cache_MB"] = megabytes;
+}
+BENCHMARK(BM_FirstLaunchFourCores)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Apply(bench::WithSpread);
 
 }  // namespace
 
