@@ -13,6 +13,8 @@ Scene::~Scene() {
     for (const auto& o : objects_)
         if (!o->parent_ && !o->destroyed_) DestroyObjectNow(*o);
     behaviours_.clear();
+    frameSteps_.clear();
+    physicsSteps_.clear();
     objects_.clear();
 }
 
@@ -77,6 +79,7 @@ SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject* parent
             if (b->destroyed_ || !b->clone_) continue;
             std::unique_ptr<Behaviour> c = b->clone_(*b);
             c->clone_ = b->clone_;
+            c->steps_ = b->steps_;
             c->object_ = &dst;
             remap.behaviours[b.get()] = c.get();
             copies.push_back(c.get());
@@ -179,9 +182,9 @@ void Scene::QueueStart(Behaviour& b) {
 }
 
 void Scene::FixedUpdateAll() {
-    const size_t n = behaviours_.size();
+    const size_t n = physicsSteps_.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
+        Behaviour* b = physicsSteps_[i];
         if (b->live_ && b->started_ && !b->destroyed_) b->FixedUpdate();
     }
 }
@@ -205,9 +208,9 @@ void Scene::StartPending() {
 
 void Scene::UpdateAll() {
     // Behaviours added during this phase have not started, so they wait for the next frame.
-    const size_t n = behaviours_.size();
+    const size_t n = frameSteps_.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
+        Behaviour* b = frameSteps_[i];
         if (b->live_ && b->started_ && !b->destroyed_) b->Update();
     }
 }
@@ -251,8 +254,11 @@ void Scene::FlushDestroys() {
         for (SceneObject* o : objects)
             DestroyObjectNow(*o);
     }
-    std::erase_if(behaviours_, [](Behaviour* b) { return b->destroyed_; });
-    std::erase_if(startQueue_, [](Behaviour* b) { return b->destroyed_; });
+    const auto gone = [](Behaviour* b) { return b->destroyed_; };
+    std::erase_if(behaviours_, gone);
+    std::erase_if(frameSteps_, gone);
+    std::erase_if(physicsSteps_, gone);
+    std::erase_if(startQueue_, gone);
     // Destroyed behaviours on objects that live on are freed here too.
     for (auto& o : objects_)
         if (!o->destroyed_)

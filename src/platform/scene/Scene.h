@@ -4,6 +4,9 @@
 //   FixedUpdateAll   each physics step, before kinematic moves are applied (phase 2)
 //   StartPending     phase 3: Start of behaviours enabled since the last start phase
 //   UpdateAll        phase 4: Update of every active, enabled, started behaviour, creation order
+// The two step phases walk lists of their own: the behaviours whose type declares that step
+// (Behaviour.h, StepsOf), in creation order, joined as behaviours are added and left as they are
+// destroyed; the others, most of a scene, cost those phases nothing.
 //   FlushDestroys    phase 7: objects and behaviours whose Destroy was asked leave the scene
 //   Quit             once at program end: OnApplicationQuit on every behaviour
 // Structural changes during a phase are safe: objects created during UpdateAll are not updated
@@ -101,6 +104,9 @@ class Scene {
 
     platform::Engine* engine() const { return engine_; }
     int behaviourCount() const { return static_cast<int>(behaviours_.size()); }
+    // How many behaviours each step phase visits (live or not).
+    int frameStepCount() const { return static_cast<int>(frameSteps_.size()); }
+    int physicsStepCount() const { return static_cast<int>(physicsSteps_.size()); }
 
   private:
     friend class SceneObject;
@@ -109,7 +115,11 @@ class Scene {
     static bool Findable(const SceneObject& o, bool includeInactive) {
         return !o.destroyRequested_ && (includeInactive || o.activeInHierarchy_);
     }
-    void Register(Behaviour& b) { behaviours_.push_back(&b); }
+    void Register(Behaviour& b) {
+        behaviours_.push_back(&b);
+        if (b.steps_ & kFrameStep) frameSteps_.push_back(&b);
+        if (b.steps_ & kPhysicsStep) physicsSteps_.push_back(&b);
+    }
     void QueueStart(Behaviour& b);
     void Wake(Behaviour& b);
     void Enable(Behaviour& b);
@@ -121,6 +131,8 @@ class Scene {
     platform::Engine* engine_;
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
     std::vector<Behaviour*> behaviours_;                 // creation order
+    std::vector<Behaviour*> frameSteps_;                 // those with Update, creation order
+    std::vector<Behaviour*> physicsSteps_;               // those with FixedUpdate, likewise
     std::vector<Behaviour*> startQueue_;
     std::vector<Behaviour*> startBatch_;
     std::vector<SceneObject*> destroyQueue_;
