@@ -126,12 +126,21 @@ void SoundPlayer::GetOutputData(std::span<float> samples) const {
 }
 
 void SoundPlayer::Record(const float* stereo, int frames) {
-    for (int i = 0; i < frames; ++i) {
-        const float v = stereo[2 * i];
-        history_[historyPos_] = v;
-        historyPos_ = (historyPos_ + 1) % outputHistory;
-        silentRun_ = v == 0.0f ? std::min(silentRun_ + 1, outputHistory) : 0;
+    if (frames <= 0) return;
+    // The trailing zeros of this block; all of it silent adds to the run before.
+    int last = frames;
+    while (last > 0 && stereo[2 * (last - 1)] == 0.0f)
+        --last;
+    const int trailing = frames - last;
+    silentRun_ = std::min(last == 0 ? silentRun_ + trailing : trailing, outputHistory);
+    // Only the newest outputHistory samples can stay in the history.
+    const int skip = std::max(0, frames - outputHistory);
+    int pos = (historyPos_ + skip) % outputHistory;
+    for (int i = skip; i < frames; ++i) {
+        history_[static_cast<size_t>(pos)] = stereo[2 * i];
+        if (++pos == outputHistory) pos = 0;
     }
+    historyPos_ = pos;
 }
 
 void SoundPlayer::ClearHistory() {
