@@ -44,9 +44,22 @@ ClipRef Clip::Sine(std::string name, double frequency, double seconds, float amp
     const int64_t frames = FramesFor(name, seconds, sampleRate);
     if (frames < 0) return nullptr;
     std::vector<float> samples(static_cast<size_t>(frames * channels));
+    // The sine by recurrence, sin((f + 1) w) = 2 cos(w) sin(f w) - sin((f - 1) w), two operations
+    // a sample instead of a sin() each; restarted from sin() every second, so its error (a few
+    // parts in 1e12 by then) never grows into what a float can hold.
     const double step = 2.0 * std::numbers::pi * frequency / sampleRate;
+    const double twiceCos = 2.0 * std::cos(step);
+    double previous = 0.0, current = 0.0;
     for (int64_t f = 0; f < frames; ++f) {
-        const float v = amplitude * static_cast<float>(std::sin(step * static_cast<double>(f)));
+        if (f % sampleRate == 0) {
+            previous = std::sin(step * static_cast<double>(f - 1));
+            current = std::sin(step * static_cast<double>(f));
+        } else {
+            const double next = twiceCos * current - previous;
+            previous = current;
+            current = next;
+        }
+        const float v = amplitude * static_cast<float>(current);
         for (int c = 0; c < channels; ++c)
             samples[static_cast<size_t>(f * channels + c)] = v;
     }
