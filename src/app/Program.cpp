@@ -23,6 +23,8 @@
 #include "platform/outside/LocalAdverts.h"
 #include "platform/outside/LocalReview.h"
 #include "platform/outside/RecordingOpener.h"
+#include "platform/paint/Font.h"
+#include "platform/render/gl/UiPass.h"
 #include "platform/sdl/UrlOpener.h"
 #include "platform/sdl/Window.h"
 #include "platform/sound/WavWriter.h"
@@ -95,6 +97,8 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
     // it at once and how to do without.
     std::unique_ptr<sdl::Window> window;
     if (windowed) {
+        // Found while the window opens: the first frame's text needs it.
+        paint::Font::FindInBackground(gl::UiPass::kFontFamily);
         if (!options.screenshots.empty()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
         sdl::WindowSettings settings;
         settings.width = options.windowWidth;
@@ -147,7 +151,9 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
     // The store comes before the scene: behaviours read their settings as they wake. Open falls
     // back to memory by itself when the folder is unusable.
     platform::Engine& engine = host.engine();
-    engine.UseSettings(store::SettingsStore::Open(*folder));
+    engine.UseSettings(
+        store::SettingsStore::Open(*folder, temporary ? store::SettingsStore::Durability::Scratch
+                                                      : store::SettingsStore::Durability::Full));
     if (!ec) engine.dataFolder = *folder;
     if (replay) TakeReplaySettings(*replay, *engine.settings, temporary, *folder);
     // A consent form over a live run pauses it, as a lost focus does.

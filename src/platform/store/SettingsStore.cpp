@@ -201,7 +201,8 @@ SettingsStore::~SettingsStore() {
     Disconnect();
 }
 
-std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dataFolder) {
+std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dataFolder,
+                                                   Durability durability) {
     try {
         std::error_code ec;
         fs::create_directories(dataFolder, ec);
@@ -214,9 +215,10 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dataFolder) {
         if (IsDamaged(file, reason) && !MoveAside(file, reason))
             return InMemoryFallback(dataFolder, reason);
         std::unique_ptr<SettingsStore> s(new SettingsStore(NoConnection{}));
-        int rc = s->Connect(file.string(), reason);
+        int rc = s->Connect(file.string(), reason, durability);
         // Damage the read-only look could not see shows in the first writes.
-        if (IsDamage(rc) && MoveAside(file, reason)) rc = s->Connect(file.string(), reason);
+        if (IsDamage(rc) && MoveAside(file, reason))
+            rc = s->Connect(file.string(), reason, durability);
         if (rc != SQLITE_OK) return InMemoryFallback(dataFolder, reason);
         s->path_ = file;
         return s;
@@ -225,7 +227,8 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dataFolder) {
     }
 }
 
-int SettingsStore::Connect(const std::string& filename, std::string& reason) {
+int SettingsStore::Connect(const std::string& filename, std::string& reason,
+                           Durability durability) {
     int rc = sqlite3_open_v2(filename.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              nullptr);
     if (rc != SQLITE_OK) {
@@ -239,15 +242,18 @@ int SettingsStore::Connect(const std::string& filename, std::string& reason) {
     sqlite3_busy_timeout(db_, 500);
 
     // The table and the statements come before WAL, so a file that fails here is left as it was.
+    // How hard each write syncs is set first: it holds for creating the table too.
     if (sqlite3_db_readonly(db_, "main") == 1) {
         rc = SQLITE_READONLY;
         reason = "the file is read-only";
-    } else if ((rc = Run(db_, kCreateSql)) != SQLITE_OK ||
+    } else if ((rc = Run(db_, durability == Durability::Full ? "PRAGMA synchronous=FULL"
+                                                             : "PRAGMA synchronous=OFF")) !=
+                   SQLITE_OK ||
+               (rc = Run(db_, kCreateSql)) != SQLITE_OK ||
                (rc = sqlite3_prepare_v2(db_, kUpsertSql, -1, &upsert_, nullptr)) != SQLITE_OK ||
                (rc = sqlite3_prepare_v2(db_, "DELETE FROM settings", -1, &eraseAll_, nullptr)) !=
                    SQLITE_OK ||
-               (rc = Run(db_, "PRAGMA journal_mode=WAL")) != SQLITE_OK ||
-               (rc = Run(db_, "PRAGMA synchronous=FULL")) != SQLITE_OK) {
+               (rc = Run(db_, "PRAGMA journal_mode=WAL")) != SQLITE_OK) {
         reason = sqlite3_errmsg(db_);
     } else {
         sqlite3_stmt* load = nullptr;
