@@ -15,6 +15,7 @@
 #include "app/Script.h"
 #include "app/WindowHost.h"
 #include "autopilot/Autopilot.h"
+#include "autopilot/LivenessGuard.h"
 #include "platform/log/Log.h"
 #include "platform/outside/LocalAdverts.h"
 #include "platform/outside/LocalReview.h"
@@ -162,6 +163,13 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
         playback.emplace(std::move(*replay), engine);
         engine.inputSource = &*playback;
     }
+    // Every run is watched for a screen it cannot leave, whoever plays; --stats counts them.
+    autopilot::LivenessGuard guard(engine);
+    guard.watched = engine.inputSource;
+    engine.inputSource = &guard;
+    host.AddStatsHook([&guard](const platform::Engine&, Stats& stats) {
+        stats.SetInt("stalls", guard.stalls());
+    });
     Replay recording;
     if (options.record) {
         recording.seed = seed;

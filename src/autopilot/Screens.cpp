@@ -106,6 +106,8 @@ void Screens::Read() {
             if (c.screen == visibleAt_[v] &&
                 engine_.ui.ButtonAt(c.centre, pixels, scene) == c.button)
                 controls_.push_back(Control{c.button, c.object, &visible_[v], c.centre});
+    for (const Control& c : controls_)
+        fingerprint_ = Mix(fingerprint_, c.button->serial());
 }
 
 std::string_view Screens::topName() const {
