@@ -77,8 +77,10 @@ class Screens {
 
   private:
     const platform::Engine& engine_;
-    std::vector<ui::Canvas*> canvases_;
-    std::vector<Screen> drawn_;  // every screen met, bottom first
+    std::vector<ui::Canvas*> allCanvases_;  // as of the scene's structure version_
+    uint64_t version_ = 0;
+    std::vector<ui::Canvas*> canvases_;  // drawn, bottom first
+    std::vector<Screen> drawn_;          // every screen met, bottom first
     std::vector<Screen> visible_;
     std::vector<size_t> visibleAt_;  // where each visible screen is in drawn_
     struct Candidate {
@@ -89,6 +91,8 @@ class Screens {
     };
     std::vector<Candidate> candidates_;
     std::vector<Control> controls_;
+    std::vector<glm::vec2> points_;     // the controls' centres, for the hit test
+    std::vector<ui::Button*> reached_;  // what a press at each reaches
     uint64_t fingerprint_ = 0;
 };
 

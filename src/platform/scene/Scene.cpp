@@ -20,6 +20,7 @@ SceneObject& Scene::Create(std::string name, SceneObject* parent) {
     objects_.push_back(std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name))));
     SceneObject& o = *objects_.back();
     o.serial_ = nextSerial_++;
+    ++version_;
     if (parent) {
         o.parent_ = parent;
         parent->children_.push_back(&o);
@@ -61,6 +62,7 @@ SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject* parent
         objects_.push_back(std::unique_ptr<SceneObject>(new SceneObject(*this, src.name)));
         SceneObject& dst = *objects_.back();
         dst.serial_ = nextSerial_++;
+        ++version_;
         dst.tag = src.tag;
         dst.layer_ = src.layer_;
         dst.activeSelf_ = src.activeSelf_;
@@ -221,6 +223,7 @@ void Scene::DestroyObjectNow(SceneObject& o) {
 
 void Scene::FlushDestroys() {
     if (destroyQueue_.empty() && behaviourDestroyQueue_.empty()) return;
+    ++version_;
     // OnDestroy hooks may ask for more destroys; they go in this same phase.
     while (!destroyQueue_.empty() || !behaviourDestroyQueue_.empty()) {
         std::vector<Behaviour*> behaviours;

@@ -81,6 +81,9 @@ class Scene {
 
     platform::Engine* engine() const { return engine_; }
     int behaviourCount() const { return static_cast<int>(behaviours_.size()); }
+    // Changes whenever an object or a behaviour joins the scene or leaves it (not when one is
+    // switched on or off), so a reader can keep what it found until the next change.
+    uint64_t structureVersion() const { return version_; }
 
   private:
     friend class SceneObject;
@@ -89,7 +92,10 @@ class Scene {
     static bool Findable(const SceneObject& o, bool includeInactive) {
         return !o.destroyRequested_ && (includeInactive || o.activeInHierarchy_);
     }
-    void Register(Behaviour& b) { behaviours_.push_back(&b); }
+    void Register(Behaviour& b) {
+        behaviours_.push_back(&b);
+        ++version_;
+    }
     void QueueStart(Behaviour& b);
     void Wake(Behaviour& b);
     void Enable(Behaviour& b);
@@ -106,6 +112,7 @@ class Scene {
     std::vector<SceneObject*> destroyQueue_;
     std::vector<Behaviour*> behaviourDestroyQueue_;
     uint64_t nextSerial_ = 1;
+    uint64_t version_ = 0;
     bool quitting_ = false;
 };
 
