@@ -80,27 +80,29 @@ void LivenessGuard::NotePresses(const input::Input& input) {
 }
 
 std::string LivenessGuard::Describe(double now) const {
-    char when[64];
-    std::snprintf(when, sizeof when, "stalled at %.2f s: ", now);
-    std::string s = when;
+    // Built by appending: gcc 12 warns falsely (-Wrestrict) on "literal" + std::string.
+    const auto quoted = [](std::string& s, std::string_view name) {
+        s.append(" \"").append(name).append("\"");
+    };
+    char text[64];
+    std::snprintf(text, sizeof text, "stalled at %.2f s:", now);
+    std::string s = text;
     if (screens_.visible().empty()) {
-        s += "nothing on screen";
+        s.append(" nothing on screen");
     } else {
-        s += "\"" + std::string(screens_.topName()) + "\"";
-        if (screens_.visible().size() > 1) {
-            s += " over";
-            for (size_t i = 1; i < screens_.visible().size(); ++i)
-                s += " \"" + screens_.visible()[i].object->name + "\"";
-        }
+        quoted(s, screens_.topName());
+        if (screens_.visible().size() > 1) s.append(" over");
+        for (size_t i = 1; i < screens_.visible().size(); ++i)
+            quoted(s, screens_.visible()[i].object->name);
     }
-    std::snprintf(when, sizeof when, " unchanged for %.0f s, ", now - since_);
-    s += when;
+    std::snprintf(text, sizeof text, " unchanged for %.0f s, ", now - since_);
+    s.append(text);
     if (screens_.controls().empty()) {
-        s += "nothing to press";
+        s.append("nothing to press");
     } else {
-        s += "pressed in vain:";
+        s.append("pressed in vain:");
         for (const Control& c : screens_.controls())
-            s += " " + c.object->name;
+            s.append(" ").append(c.object->name);
     }
     return s;
 }
