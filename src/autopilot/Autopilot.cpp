@@ -64,6 +64,7 @@ void ForEachThreat(const scene::SceneObject& object, F&& f) {
 
 Autopilot::Autopilot(platform::Engine& engine) : engine_(engine), screens_(engine) {
     tried_.reserve(32);
+    segments_.reserve(128);
     lastPressed_.reserve(64);
 }
 
@@ -180,9 +181,17 @@ void Autopilot::ReadThreats(float z) {
     const float speed = std::max(player_->speed, 1.0f);
     // Every segment of the tunnel, those of the level just left included: after a level-up they
     // still lie ahead with their threats, though the builder lists only the new pool.
-    for (const scene::SceneObject* o : tunnel_->object().children()) {
-        const TunnelSegment* s = o->GetBehaviour<TunnelSegment>();
-        if (!s || s->activeThreats.empty() || !o->activeInHierarchy()) continue;
+    // The segments are looked for again only when the scene's objects change (a level's pool
+    // comes or goes).
+    const scene::Scene& scene = engine_.scene;
+    if (scene.structureVersion() != segmentsVersion_ || segments_.empty()) {
+        segments_.clear();
+        for (const scene::SceneObject* o : tunnel_->object().children())
+            if (const TunnelSegment* s = o->GetBehaviour<TunnelSegment>()) segments_.push_back(s);
+        segmentsVersion_ = scene.structureVersion();
+    }
+    for (const TunnelSegment* s : segments_) {
+        if (s->activeThreats.empty() || !s->object().activeInHierarchy()) continue;
         // Nothing of a segment behind the player comes back; a coming threat of one far ahead may
         // be near already.
         if (s->transform().position().z < z - 4.0f) continue;

@@ -33,6 +33,7 @@ class Engine;
 class PlayerController;
 class Threat;
 class TunnelManager;
+class TunnelSegment;
 
 namespace autopilot {
 
@@ -81,6 +82,8 @@ class Autopilot : public input::Source {
     Screens screens_;
     PlayerController* player_ = nullptr;
     const TunnelManager* tunnel_ = nullptr;  // its object holds the segments
+    std::vector<const TunnelSegment*> segments_;
+    uint64_t segmentsVersion_ = 0;
     bool lookedForPlayer_ = false;
 
     int64_t frame_ = 0;
