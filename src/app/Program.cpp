@@ -11,6 +11,7 @@
 
 #include "app/DataFolder.h"
 #include "app/JsonWriter.h"
+#include "app/OutsideServices.h"
 #include "app/Replay.h"
 #include "app/Script.h"
 #include "app/WindowHost.h"
@@ -103,6 +104,12 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
     platform::Engine& engine = host.engine();
     engine.UseSettings(store::SettingsStore::Open(*folder));
     if (!ec) engine.dataFolder = *folder;
+    // A consent form over a live run pauses it, as a lost focus does.
+    std::function<void()> attentionTaken;
+    if (focusLost) attentionTaken = [&focusLost, &engine] { focusLost(engine); };
+    SetUpOutsideServices(engine, options, *folder,
+                         PlayersOwnLaunch(options, *folder, window != nullptr),
+                         std::move(attentionTaken));
     // The outside services, served on this machine.
     engine.adverts = std::make_unique<outside::LocalAdverts>(
         engine.scene,
@@ -128,6 +135,7 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
     } else {
         engine.opener = std::make_unique<outside::RecordingOpener>();
     }
+    engine.opener->applicationSchemes = options.openSchemes;
     host.BuildScene(buildScene);
     if (stats) host.AddStatsHook(stats);
 

@@ -15,6 +15,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace sdl {
@@ -26,6 +27,9 @@ struct WindowSettings {
     // SDL falls back to its invisible offscreen (or dummy) driver when no display answers; a
     // window nobody can see is no display, unless that driver is what the caller wants.
     bool acceptInvisible = false;
+    // Fullscreen by hand or by the desktop whatever the display says (tests); unset: by hand only
+    // when no window manager runs.
+    std::optional<bool> fullscreenByHand;
     std::string title = "Octaroll";
 };
 
@@ -43,7 +47,10 @@ class Window {
     int refreshRate() const;
     void windowSize(int& width, int& height) const;
     void drawableSize(int& width, int& height) const;
-    // Between the desktop's fullscreen and the window it was.
+    // Between the desktop's fullscreen and the window it was. With no window manager to grant the
+    // desktop's fullscreen (see WindowManagerCheck.h), the window covers its display by hand
+    // instead: no frame, the display's place and size; the next toggle brings back its frame,
+    // size and place.
     void ToggleFullscreen();
     bool fullscreen() const;
     bool minimized() const;
@@ -55,8 +62,13 @@ class Window {
     Window() = default;
     bool Create(const WindowSettings& settings, bool gles, std::string& error);
     void Destroy();
+    // The game's icon (paint::DrawIcon) on the window.
+    void SetIcon();
 
     SDL_Window* window_ = nullptr;
+    std::optional<bool> fullscreenByHand_;
+    bool byHand_ = false;  // fullscreen made by hand, with no window manager to grant it
+    SDL_Rect windowed_{};  // where the window was before fullscreen
     SDL_GLContext context_ = nullptr;
     bool gles_ = false;
     bool vsync_ = false;

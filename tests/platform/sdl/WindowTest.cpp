@@ -1,0 +1,67 @@
+// WindowTest: fullscreen by hand (as with no window manager to grant it) and back, on the
+// offscreen video driver.
+#include "platform/sdl/Window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+class WindowFullscreen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // Other tests of this process may hold a context of their own; it is theirs again after.
+        previousWindow_ = SDL_GL_GetCurrentWindow();
+        previousContext_ = SDL_GL_GetCurrentContext();
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        sdl::WindowSettings settings;
+        settings.width = 300;
+        settings.height = 400;
+        settings.vsync = false;
+        settings.acceptInvisible = true;
+        settings.fullscreenByHand = true;
+        std::string error;
+        bool noDisplay = false;
+        window_ = sdl::Window::Open(settings, error, noDisplay);
+        if (!window_) GTEST_SKIP() << "no window: " << error;
+    }
+    void TearDown() override {
+        window_.reset();
+        if (previousContext_) SDL_GL_MakeCurrent(previousWindow_, previousContext_);
+    }
+    SDL_Window* Raw() { return SDL_GetWindowFromID(window_->id()); }
+
+    std::unique_ptr<sdl::Window> window_;
+    SDL_Window* previousWindow_ = nullptr;
+    SDL_GLContext previousContext_ = nullptr;
+};
+
+TEST_F(WindowFullscreen, ByHandItCoversTheDisplayAndComesBackToTheWindow) {
+    SDL_Rect bounds{};
+    ASSERT_EQ(SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(Raw())), &bounds), 0);
+    ASSERT_FALSE(window_->fullscreen());
+    for (int round = 0; round < 2; ++round) {
+        window_->ToggleFullscreen();
+        SDL_PumpEvents();
+        EXPECT_TRUE(window_->fullscreen()) << round;
+        int width = 0, height = 0;
+        window_->windowSize(width, height);
+        EXPECT_EQ(width, bounds.w) << round;
+        EXPECT_EQ(height, bounds.h) << round;
+        int x = -1, y = -1;
+        SDL_GetWindowPosition(Raw(), &x, &y);
+        EXPECT_EQ(x, bounds.x) << round;
+        EXPECT_EQ(y, bounds.y) << round;
+
+        window_->ToggleFullscreen();
+        SDL_PumpEvents();
+        EXPECT_FALSE(window_->fullscreen()) << round;
+        window_->windowSize(width, height);
+        EXPECT_EQ(width, 300) << round;
+        EXPECT_EQ(height, 400) << round;
+    }
+}
+
+}  // namespace
