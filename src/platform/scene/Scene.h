@@ -114,8 +114,14 @@ class Scene {
     }
     void Register(Behaviour& b) {
         behaviours_.push_back(&b);
+        updaters_.push_back(&b);
+        fixedUpdaters_.push_back(&b);
         ++version_;
     }
+    // Calls step on the live, started behaviours of list in order, and drops from it those found
+    // to have no such step (skip) or destroyed; behaviours added meanwhile wait at its end.
+    template <class Step>
+    static void StepAll(std::vector<Behaviour*>& list, Step step, bool Behaviour::*skip);
     void QueueStart(Behaviour& b);
     void Wake(Behaviour& b);
     void Enable(Behaviour& b);
@@ -127,6 +133,10 @@ class Scene {
     platform::Engine* engine_;
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
     std::vector<Behaviour*> behaviours_;                 // creation order
+    // Those that may have a frame step or a physics step, creation order: a type without one is
+    // dropped the first time it is visited.
+    std::vector<Behaviour*> updaters_;
+    std::vector<Behaviour*> fixedUpdaters_;
     std::vector<Behaviour*> startQueue_;
     std::vector<Behaviour*> startBatch_;
     std::vector<SceneObject*> destroyQueue_;
