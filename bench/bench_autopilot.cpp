@@ -1,5 +1,6 @@
 // bench_autopilot: a steady frame of a run the autopilot plays, watched by the liveness guard, and
-// the heap allocations such a frame makes (there should be none); and a read of the screens.
+// the heap allocations such a frame makes, the autopilot's and the guard's part apart (that part
+// makes none); and a read of the screens.
 #include <benchmark/benchmark.h>
 
 #include "CountingAllocator.h"
@@ -19,11 +20,24 @@
 
 namespace {
 
+// Counts what the guard and the autopilot allocate in their part of the frame (phase 1), apart
+// from the rest of the frame.
+long g_pilotAllocations = 0;
+struct Counted : input::Source {
+    input::Source* inner = nullptr;
+    void Pump(input::Input& in, double t) override {
+        const long before = bench::allocations.load();
+        inner->Pump(in, t);
+        g_pilotAllocations += bench::allocations.load() - before;
+    }
+};
+
 // The program's own wiring: local adverts and review, the guard around the autopilot.
 struct Game {
     platform::Engine engine{10};
     std::unique_ptr<autopilot::Autopilot> pilot;
     std::unique_ptr<autopilot::LivenessGuard> guard;
+    Counted counted;
 
     bool Build(benchmark::State& state, int storedLevel) {
         const auto levels =
@@ -39,7 +53,8 @@ struct Game {
         pilot = std::make_unique<autopilot::Autopilot>(engine);
         guard = std::make_unique<autopilot::LivenessGuard>(engine);
         guard->watched = pilot.get();
-        engine.inputSource = guard.get();
+        counted.inner = guard.get();
+        engine.inputSource = &counted;
         return true;
     }
     bool RunInPlay() {
@@ -70,6 +85,7 @@ void BM_AutopilotRunFrame(benchmark::State& state) {
     long frames = 0;
     const int steps = game.pilot->steps();
     bench::allocations = 0;
+    g_pilotAllocations = 0;
     for (auto _ : state) {
         bench::counting = true;
         engine.Frame(1.0 / 60.0);
@@ -81,6 +97,8 @@ void BM_AutopilotRunFrame(benchmark::State& state) {
     state.counters["allocs/frame"] =
         frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
     state.counters["allocs"] = static_cast<double>(allocations);
+    // Of those, what the guard and the autopilot made.
+    state.counters["pilot_allocs"] = static_cast<double>(g_pilotAllocations);
     state.counters["steps"] = game.pilot->steps() - steps;
     state.counters["stalls"] = game.guard->stalls();
 }
