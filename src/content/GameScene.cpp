@@ -62,6 +62,8 @@ namespace {
 const glm::vec4 kCrazyPink{1.0f, 0.25f, 0.85f, 1.0f};
 const glm::vec4 kCrazyCyan{0.2f, 0.95f, 1.0f, 1.0f};
 const glm::vec4 kCrazyYellow{1.0f, 0.9f, 0.2f, 1.0f};
+// Behind the menus that cover the main menu: opaque.
+const glm::vec4 kMenuBackdrop{0.04f, 0.05f, 0.1f, 1.0f};
 
 // The shared assets every template draws on.
 struct Assets {
@@ -351,8 +353,10 @@ void BuildUi(scene::Scene& scene) {
     UiButton(scene, "PauseLevelMenuButton", pause, {0.5f, 0.5f}, {0, -200}, {320, 100}, "LEVELS",
              40);
 
+    // The level and riders' menus open over the main menu, which stays as it is beneath:
+    // their backdrops hide it whole.
     scene::SceneObject& levels = UiGroup(scene, "Level Menu UI", canvas, 0.0f);
-    Backdrop(scene, levels, {0.04f, 0.05f, 0.1f, 0.94f});
+    Backdrop(scene, levels, kMenuBackdrop);
     UiText(scene, "LevelMenuTitle", levels, {0.5f, 1.0f}, {0, -90}, {440, 80}, "LEVELS", 56);
     // Forty buttons, five a row, from the top.
     for (int i = 0; i < 40; ++i) {
@@ -370,7 +374,7 @@ void BuildUi(scene::Scene& scene) {
     UiButton(scene, "LevelMenuBackButton", levels, {0.5f, 0.0f}, {0, 90}, {260, 90}, "BACK", 36);
 
     scene::SceneObject& riders = UiGroup(scene, "CharacterMenu", canvas, 0.0f);
-    Backdrop(scene, riders, {0.04f, 0.05f, 0.1f, 0.94f});
+    Backdrop(scene, riders, kMenuBackdrop);
     UiText(scene, "CharacterMenuTitle", riders, {0.5f, 1.0f}, {0, -90}, {440, 80}, "RIDERS", 56);
     UiButton(scene, "CharacterMenuBackButton", riders, {0.5f, 0.0f}, {0, 90}, {260, 90}, "BACK",
              36);

@@ -6,15 +6,18 @@
 #include <string>
 #include <vector>
 
+#include "content/GameScene.h"
 #include "effects/AnimateTunnelManager.h"
 #include "flow/Character.h"
 #include "flow/CharacterManager.h"
 #include "flow/UIColorAnimation.h"
 #include "platform/outside/LocalAnalytics.h"
 #include "platform/outside/LocalReview.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/sound/SoundPlayer.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
 #include "player/ScoreManager.h"
 #include "scenarios/GameSceneTest.h"
 #include "tunnel/TunnelManager.h"
@@ -209,6 +212,103 @@ TEST_F(MenusTest, TheRidersMenuShowsChosenOwnedLockedAndNewlyUnlockedRiders) {
     EXPECT_TRUE(shows("PickButton", 0));
     for (int id : {1, 2, 3})
         EXPECT_FALSE(shows("NewTag", id)) << id;
+}
+
+// The camera drawing the picture a card's view shows, or null when none (or more than one) does.
+render::Camera* CameraOf(platform::Engine& engine, const ui::RawImage& view) {
+    render::Camera* found = nullptr;
+    for (render::Camera* c : engine.cameras.all()) {
+        if (c->targetTexture != view.renderTexture) continue;
+        if (found) return nullptr;
+        found = c;
+    }
+    return found;
+}
+
+// Every vertex of every renderer camera can draw that lies under object, in its normalised
+// screen coordinates (x and y within [-1, 1] on the picture).
+std::vector<glm::vec2> SeenPoints(const render::Camera& camera, scene::SceneObject& object) {
+    std::vector<glm::vec2> points;
+    const glm::mat4 vp = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    std::vector<scene::SceneObject*> todo{&object};
+    while (!todo.empty()) {
+        scene::SceneObject* o = todo.back();
+        todo.pop_back();
+        for (scene::SceneObject* c : o->children())
+            todo.push_back(c);
+        auto* r = o->GetBehaviour<render::MeshRenderer>();
+        if (!r || !r->mesh || !camera.Draws(o->layer())) continue;
+        const glm::mat4 m = vp * o->transform().localToWorldMatrix();
+        for (const glm::vec3& v : r->mesh->vertices()) {
+            const glm::vec4 clip = m * glm::vec4(v, 1.0f);
+            points.push_back(clip.w > 0.0f ? glm::vec2(clip) / clip.w : glm::vec2(1e9f));
+        }
+    }
+    return points;
+}
+
+TEST_F(MenusTest, EachRidersCardShowsItsOwnRiderWholeAndTurningAndLockedOnesDark) {
+    engine.settings->SetInt("Level", 24);
+    Click("CharacterMenuButton");
+    std::vector<glm::vec3> turns;
+    for (int id = 0; id <= 6; ++id) {
+        SCOPED_TRACE("rider " + std::to_string(id));
+        const std::string n = std::to_string(id);
+        auto* view = Object("CharacterView" + n).GetBehaviour<ui::RawImage>();
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(view->renderTexture, nullptr);
+        render::Camera* camera = CameraOf(engine, *view);
+        ASSERT_NE(camera, nullptr) << "one camera draws the card's picture";
+        // The card's model wears its rider's paint (the default player's for the first).
+        scene::SceneObject& model = Object("CharacterCardModel" + n);
+        const std::string rider = id == 0 ? "Default Player" : "Character" + n;
+        const auto paint = [this](scene::SceneObject& o) {
+            auto* r = o.GetBehaviourInChildren<render::MeshRenderer>(true);
+            return r ? r->sharedMaterial()->color : glm::vec4(-1.0f);
+        };
+        EXPECT_EQ(paint(model), paint(Object(rider)));
+        // Locked riders are shown dark, the others in their own colours.
+        const bool locked = id >= 4;
+        EXPECT_EQ(view->color.x < 0.5f, locked) << view->color.x;
+        // Only the riders' card layer, and nothing of the tunnel or the other cards.
+        EXPECT_EQ(camera->cullingMask, 1u << content::kRiderCardLayer);
+        for (int other = 0; other <= 6; ++other) {
+            if (other == id) continue;
+            for (const glm::vec2& p :
+                 SeenPoints(*camera, Object("CharacterCardModel" + std::to_string(other))))
+                EXPECT_FALSE(std::abs(p.x) <= 1.0f && std::abs(p.y) <= 1.0f)
+                    << "rider " << other << " is seen on card " << id;
+        }
+        turns.push_back(model.transform().localEulerAngles());
+    }
+    // Whole in its picture from every side, as it turns.
+    for (int step = 0; step < 12; ++step) {
+        for (int id = 0; id <= 6; ++id) {
+            const std::string n = std::to_string(id);
+            render::Camera* camera =
+                CameraOf(engine, *Object("CharacterView" + n).GetBehaviour<ui::RawImage>());
+            ASSERT_NE(camera, nullptr);
+            const std::vector<glm::vec2> points =
+                SeenPoints(*camera, Object("CharacterCardModel" + n));
+            ASSERT_FALSE(points.empty());
+            for (const glm::vec2& p : points)
+                ASSERT_TRUE(std::abs(p.x) < 1.0f && std::abs(p.y) < 1.0f)
+                    << "rider " << id << " leaves its picture at (" << p.x << ", " << p.y
+                    << ") after " << step << " steps";
+        }
+        Frames(45);  // 30 degrees at the card's pace and more
+    }
+    for (int id = 0; id <= 6; ++id)
+        EXPECT_NE(Object("CharacterCardModel" + std::to_string(id)).transform().localEulerAngles(),
+                  turns[static_cast<size_t>(id)])
+            << "rider " << id << " turns";
+
+    // Closed, the stages and their cameras rest.
+    Click("CharacterMenuBackButton");
+    for (int id = 0; id <= 6; ++id)
+        EXPECT_FALSE(Object("CharacterCardStage" + std::to_string(id)).activeInHierarchy());
+    for (render::Camera* c : engine.cameras.all())
+        EXPECT_EQ(c->targetTexture, nullptr) << c->object().name;
 }
 
 // ---------------------------------------------------------------------------------------------
