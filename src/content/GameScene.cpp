@@ -1,6 +1,7 @@
 // GameScene: the scene's objects, names, layout and numbers, wired for the game's behaviours.
 #include "content/GameScene.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -95,6 +96,8 @@ scene::SceneObject& UiObject(scene::Scene& scene, const std::string& name,
     return o;
 }
 
+// A text over the moving scene: a dark backing round its glyphs keeps it readable whatever
+// passes behind it (a bright threat, a wall of its own colour).
 ui::Text& UiText(scene::Scene& scene, const std::string& name, scene::SceneObject& parent,
                  glm::vec2 anchor, glm::vec2 position, glm::vec2 size, const std::string& text,
                  float fontSize) {
@@ -102,6 +105,8 @@ ui::Text& UiText(scene::Scene& scene, const std::string& name, scene::SceneObjec
     t.text = text;
     t.fontSize = fontSize;
     t.raycastTarget = false;
+    t.outlineColor = {0.02f, 0.02f, 0.06f, 0.85f};
+    t.outlineWidth = std::max(1.5f, fontSize * 0.06f);
     return t;
 }
 
@@ -136,7 +141,9 @@ ui::Button& UiButton(scene::Scene& scene, const std::string& name, scene::SceneO
     auto& back = o.AddBehaviour<ui::Image>();
     back.sprite = "rounded-panel";
     back.color = {0.12f, 0.14f, 0.22f, 0.92f};
-    UiText(scene, name + "Label", o, {0.5f, 0.5f}, {0, 0}, size, label, fontSize);
+    // On its own panel: no backing needed.
+    UiText(scene, name + "Label", o, {0.5f, 0.5f}, {0, 0}, size, label, fontSize).outlineWidth =
+        0.0f;
     return o.AddBehaviour<ui::Button>();
 }
 

@@ -308,7 +308,8 @@ void UiPass::DrawRawImage(const ui::RawImage& image, const ui::Box& box, const g
     Quad(texture, box.min, box.max, {r.x, 1.0f - r.y}, {r.x + r.z, 1.0f - (r.y + r.w)}, c);
 }
 
-void UiPass::DrawText(const ui::Text& text, const ui::Box& box, float scale, const glm::vec4& c) {
+void UiPass::DrawText(const ui::Text& text, const ui::Box& box, float scale, float alpha,
+                      const glm::vec4& c) {
     if (text.text.empty()) return;
     const float exact = text.fontSize * scale;
     const int pixels = FontPixels(exact);
@@ -340,11 +341,29 @@ void UiPass::DrawText(const ui::Text& text, const ui::Box& box, float scale, con
         extent.min = glm::min(extent.min, topLeft + glm::vec2(q.p0.x, -q.p1.y) * k);
         extent.max = glm::max(extent.max, topLeft + glm::vec2(q.p1.x, -q.p0.y) * k);
     }
+    const float outline = text.outlineWidth * scale;
+    glm::vec4 backing = text.outlineColor;
+    backing.w *= text.color.w * alpha;
+    const bool outlined = outline >= 0.25f && backing.w > 0.0f;
+    if (outlined) {
+        extent.min -= glm::vec2(outline);
+        extent.max += glm::vec2(outline);
+    }
     BeginElement(extent);
-    for (const paint::GlyphQuad& q : quads)
-        Quad(face->texture, {topLeft.x + q.p0.x * k, topLeft.y - q.p1.y * k},
-             {topLeft.x + q.p1.x * k, topLeft.y - q.p0.y * k}, {q.uv0.x, q.uv1.y},
-             {q.uv1.x, q.uv0.y}, c);
+    auto glyphs = [&](glm::vec2 shift, const glm::vec4& colour) {
+        for (const paint::GlyphQuad& q : quads)
+            Quad(face->texture, shift + glm::vec2(topLeft.x + q.p0.x * k, topLeft.y - q.p1.y * k),
+                 shift + glm::vec2(topLeft.x + q.p1.x * k, topLeft.y - q.p0.y * k),
+                 {q.uv0.x, q.uv1.y}, {q.uv1.x, q.uv0.y}, colour);
+    };
+    if (outlined) {
+        const float d = outline * 0.7071f;
+        for (glm::vec2 shift : {glm::vec2(outline, 0), glm::vec2(-outline, 0),
+                                glm::vec2(0, outline), glm::vec2(0, -outline), glm::vec2(d, d),
+                                glm::vec2(-d, d), glm::vec2(d, -d), glm::vec2(-d, -d)})
+            glyphs(shift, backing);
+    }
+    glyphs(glm::vec2(0.0f), c);
 }
 
 int UiPass::Draw(scene::Scene& scene, int width, int height, RenderTargets& targets) {
@@ -368,7 +387,7 @@ int UiPass::Draw(scene::Scene& scene, int width, int height, RenderTargets& targ
                 else if (auto* raw = dynamic_cast<ui::RawImage*>(g))
                     DrawRawImage(*raw, e.screen, colour);
                 else if (auto* text = dynamic_cast<ui::Text*>(g))
-                    DrawText(*text, e.screen, scale, colour);
+                    DrawText(*text, e.screen, scale, e.alpha, colour);
             });
         });
     }

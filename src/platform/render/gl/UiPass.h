@@ -10,7 +10,9 @@
 //   ui::RawImage  its texture id names a sprite as well, shown through uvRect (repeating); a
 //                 render texture (RenderTargets) is shown in its own colours, times the tint.
 //   ui::Text      paint::Font at fontSize x the element's scale (one font per pixel size, its
-//                 atlas uploaded again when atlasVersion changes), laid out by paint::LayoutText.
+//                 atlas uploaded again when atlasVersion changes), laid out by paint::LayoutText;
+//                 its outline is the glyphs again in the outline colour, shifted round them in
+//                 eight directions by the outline width, drawn first.
 // Quads are batched by texture: an element goes into the latest batch on its texture unless
 // something drawn after that batch overlaps it, so non-overlapping panels and labels (a menu of
 // buttons) take one draw call per texture, and the picture is the same as drawing in order.
@@ -95,7 +97,9 @@ class UiPass {
     void Fill(const ui::Image& image, unsigned texture, glm::vec2 p0, glm::vec2 p1,
               const glm::vec4& c);
     void DrawRawImage(const ui::RawImage& image, const ui::Box& box, const glm::vec4& c);
-    void DrawText(const ui::Text& text, const ui::Box& box, float scale, const glm::vec4& c);
+    // alpha: the element's groups'; c is the text's colour with it.
+    void DrawText(const ui::Text& text, const ui::Box& box, float scale, float alpha,
+                  const glm::vec4& c);
     void WarnOnce(const std::string& key, const std::string& message);
 
     std::unique_ptr<ShaderProgram> program_;   // coverage textures
