@@ -232,9 +232,9 @@ void BuildCrazyTitle(scene::Scene& scene, scene::SceneObject& menu) {
 // The two-position switch: a track that takes the press, the knob on it, and the lock over it
 // until crazy mode opens.
 void BuildCrazySwitch(scene::Scene& scene, scene::SceneObject& menu) {
-    UiText(scene, "CrazySwitchLabel", menu, {0.5f, 0.5f}, {0, -292}, {300, 40}, "CRAZY MODE", 28);
+    UiText(scene, "CrazySwitchLabel", menu, {0.5f, 0.0f}, {0, 188}, {300, 40}, "CRAZY MODE", 28);
     scene::SceneObject& track =
-        UiObject(scene, "CrazySwitch", menu, {0.5f, 0.5f}, {0, -336}, {150, 60});
+        UiObject(scene, "CrazySwitch", menu, {0.5f, 0.0f}, {0, 144}, {150, 60});
     auto& back = track.AddBehaviour<ui::Image>();
     back.sprite = "switch-track";
     back.color = {48.0f / 255, 48.0f / 255, 48.0f / 255, 212.0f / 255};
@@ -323,12 +323,14 @@ void BuildUi(scene::Scene& scene) {
     scene::SceneObject& menu = UiGroup(scene, "Main Menu UI", canvas, 1.0f);
     UiText(scene, "TitleText", menu, {0.5f, 1.0f}, {0, -190}, {480, 120}, "OCTAROLL", 80);
     BuildCrazyTitle(scene, menu);
-    UiText(scene, "Current Level Text", menu, {0.5f, 0.5f}, {0, 172}, {400, 50}, "Level: 1", 36);
-    // The middle is left to the character with its bomb.
-    UiButton(scene, "PlayButton", menu, {0.5f, 0.5f}, {0, -110}, {260, 100}, "PLAY", 52);
-    UiButton(scene, "LevelMenuButton", menu, {0.5f, 0.5f}, {-120, -220}, {200, 76}, "LEVELS", 30);
-    UiButton(scene, "CharacterMenuButton", menu, {0.5f, 0.5f}, {120, -220}, {200, 76}, "RIDERS",
-             30);
+    // Under the title, kept from the top as the title is: on a tall screen the middle, where the
+    // rider stands, grows away from it.
+    UiText(scene, "Current Level Text", menu, {0.5f, 1.0f}, {0, -308}, {400, 50}, "Level: 1", 36);
+    // The middle is left to the character with its bomb; the controls are kept from the bottom,
+    // so a tall screen gives the character the room it adds.
+    UiButton(scene, "PlayButton", menu, {0.5f, 0.0f}, {0, 370}, {260, 100}, "PLAY", 52);
+    UiButton(scene, "LevelMenuButton", menu, {0.5f, 0.0f}, {-120, 260}, {200, 76}, "LEVELS", 30);
+    UiButton(scene, "CharacterMenuButton", menu, {0.5f, 0.0f}, {120, 260}, {200, 76}, "RIDERS", 30);
     // The badge on the riders' button while a newly unlocked character waits to be seen.
     auto& badge = UiObject(scene, "NewCharacterBadge", *scene.Find("CharacterMenuButton"),
                            {1.0f, 1.0f}, {-8, -8}, {30, 30})

@@ -15,7 +15,9 @@
 #include "platform/outside/LocalReview.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ShaderGlobals.h"
 #include "platform/sound/SoundPlayer.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/RawImage.h"
 #include "player/ScoreManager.h"
@@ -212,6 +214,66 @@ TEST_F(MenusTest, TheRidersMenuShowsChosenOwnedLockedAndNewlyUnlockedRiders) {
     EXPECT_TRUE(shows("PickButton", 0));
     for (int id : {1, 2, 3})
         EXPECT_FALSE(shows("NewTag", id)) << id;
+}
+
+// The screen box (pixels, origin bottom-left) of every vertex drawn under object, seen through
+// camera on a screen of that size, bent as the world's shader bends it.
+ui::Box ScreenBoxOf(platform::Engine& engine, const render::Camera& camera,
+                    scene::SceneObject& object, glm::vec2 screen) {
+    const render::ShaderGlobals& g = engine.shaderGlobals;
+    const float from = g.GetGlobalFloat("_HORIZON") + g.GetGlobalFloat("_SPREAD");
+    const glm::vec3 bend = glm::mat3(g.GetGlobalMatrix("_Camera2World")) *
+                           glm::vec3(g.GetGlobalFloat("_BEND_X"), g.GetGlobalFloat("_BEND_Y"), 0);
+    const glm::mat4 vp = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    ui::Box box{glm::vec2(1e9f), glm::vec2(-1e9f)};
+    std::vector<scene::SceneObject*> todo{&object};
+    while (!todo.empty()) {
+        scene::SceneObject* o = todo.back();
+        todo.pop_back();
+        if (!o->activeInHierarchy()) continue;
+        for (scene::SceneObject* c : o->children())
+            todo.push_back(c);
+        auto* r = o->GetBehaviour<render::MeshRenderer>();
+        if (!r || !r->enabled() || !r->mesh) continue;
+        const glm::mat4 m = o->transform().localToWorldMatrix();
+        for (const glm::vec3& v : r->mesh->vertices()) {
+            glm::vec3 w = glm::vec3(m * glm::vec4(v, 1.0f));
+            const float past = std::max(w.z - from, 0.0f);
+            w += bend * past * past;
+            const glm::vec4 clip = vp * glm::vec4(w, 1.0f);
+            const glm::vec2 p = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * screen;
+            box.min = glm::min(box.min, p);
+            box.max = glm::max(box.max, p);
+        }
+    }
+    return box;
+}
+
+TEST_F(MenusTest, TheMainMenuRiderStaysBetweenTheLevelLineAndPlayAtEveryWindowShape) {
+    // Portrait, landscape, square, a tall phone, a wide monitor.
+    const glm::vec2 shapes[] = {{540, 960}, {1280, 720}, {400, 400}, {360, 800}, {2560, 1080}};
+    scene::SceneObject& rider = Object("MainMenuCharacter");
+    scene::SceneObject& line = Object("Current Level Text");
+    scene::SceneObject& play = Object("PlayButton");
+    render::Camera& camera = *render::Camera::Main(engine.scene);
+    // Through two passes of the rider's show and its backdrop's wobble.
+    for (int frame = 0; frame < 16 * 60; frame += 20) {
+        Frames(20);
+        for (const glm::vec2 screen : shapes) {
+            camera.aspect = screen.x / screen.y;
+            const ui::Box drawn = ScreenBoxOf(engine, camera, rider, screen);
+            const ui::Box text = ui::Canvas::Of(line)->ScreenRect(line, screen);
+            ASSERT_LT(drawn.max.y, text.min.y)
+                << "at " << screen.x << "x" << screen.y << ", frame " << frame
+                << ": the rider reaches " << screen.y - drawn.max.y << " px from the top, the line "
+                << screen.y - text.min.y;
+            const ui::Box button = ui::Canvas::Of(play)->ScreenRect(play, screen);
+            ASSERT_GT(drawn.min.y, button.max.y)
+                << "at " << screen.x << "x" << screen.y << ", frame " << frame
+                << ": the rider comes down to " << screen.y - drawn.min.y << " px from the top, "
+                << "PLAY starts at " << screen.y - button.max.y;
+        }
+    }
 }
 
 // The camera drawing the picture a card's view shows, or null when none (or more than one) does.
