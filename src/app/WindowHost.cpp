@@ -141,6 +141,11 @@ bool WindowHost::TakeEvents() {
                 }
                 continue;
             case SDL_KEYDOWN:
+                // Ctrl+Q quits, as a desktop program does; the game never sees the key.
+                if (event.key.keysym.sym == SDLK_q && (event.key.keysym.mod & KMOD_CTRL)) {
+                    open = false;
+                    continue;
+                }
                 if (!event.key.repeat &&
                     (event.key.keysym.sym == SDLK_F11 ||
                      (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT)))) {

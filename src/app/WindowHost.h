@@ -9,8 +9,9 @@
 // silent). The destructor takes the renderer and the output back from the engine.
 //
 // Each frame of Run, in order:
-//   1. SDL's events are taken. The window's own (close, resize, focus, F11 and Alt+Enter for the
-//      desktop's fullscreen, pads plugged in or out) are handled at once; a lost focus lets go
+//   1. SDL's events are taken. The window's own (close or Ctrl+Q, resize, focus, F11 and
+//      Alt+Enter for the desktop's fullscreen, pads plugged in or out) are handled at once; a
+//      lost focus lets go
 //      of everything held and calls onFocusLost (not in a
 //      replay or a screenshot run: those must be the same run every time). Input events wait for
 //      the frame.

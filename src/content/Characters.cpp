@@ -34,6 +34,7 @@
 #include "platform/ui/RawImage.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/Text.h"
+#include "tunnel/TunnelManager.h"
 
 namespace content {
 namespace {
@@ -46,8 +47,8 @@ struct Part {
 struct Rider {
     int id;
     const char* name;
-    float extraTurn;  // AdditionalRotationSpeed
-    int requiredLevel;
+    float extraTurn;    // AdditionalRotationSpeed
+    int requiredLevel;  // the level index that unlocks it: 0, or one of the character levels
     glm::vec4 colour;
     std::vector<Part> parts;
 };
@@ -58,32 +59,32 @@ const std::vector<Rider>& Roster() {
         {2,
          "SPARK",
          0.5f,
-         19,
+         TunnelManager::CharacterLevels[0],
          {1.0f, 0.4f, 0.1f, 1},
          {{false, {0, 0.25f, 0}, {0.4f, 0.4f, 0.4f}}, {true, {0, 0.6f, 0}, {0.3f, 0.3f, 0.3f}}}},
         {3,
          "CRATE",
          1.0f,
-         24,
+         TunnelManager::CharacterLevels[1],
          {0.5f, 0.35f, 0.2f, 1},
          {{false, {0, 0.3f, 0}, {0.6f, 0.5f, 0.6f}}, {false, {0, 0.6f, 0}, {0.3f, 0.1f, 0.3f}}}},
         {4,
          "DART",
          1.5f,
-         29,
+         TunnelManager::CharacterLevels[2],
          {0.2f, 0.8f, 0.9f, 1},
          {{false, {0, 0.2f, 0}, {0.2f, 0.2f, 0.9f}},
           {false, {0, 0.2f, -0.3f}, {0.7f, 0.05f, 0.2f}}}},
         {5,
          "BUBBLE",
          2.5f,
-         34,
+         TunnelManager::CharacterLevels[3],
          {0.7f, 0.3f, 0.9f, 1},
          {{true, {0, 0.25f, 0}, {0.5f, 0.5f, 0.5f}}, {true, {0, 0.65f, 0}, {0.35f, 0.35f, 0.35f}}}},
         {6,
          "TITAN",
          3.0f,
-         39,
+         TunnelManager::CharacterLevels[4],
          {0.8f, 0.1f, 0.2f, 1},
          {{false, {0, 0.35f, 0}, {0.7f, 0.7f, 0.5f}},
           {true, {0, 0.85f, 0}, {0.35f, 0.35f, 0.35f}},

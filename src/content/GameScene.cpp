@@ -14,10 +14,13 @@
 #include "content/Sounds.h"
 #include "effects/AnimateTunnelManager.h"
 #include "effects/Colour.h"
+#include "flow/BackKey.h"
 #include "flow/CharacterManager.h"
+#include "flow/ContinueOffer.h"
 #include "flow/CrazyModeEnabledTextEffect.h"
 #include "flow/EventManager.h"
 #include "flow/LevelButton.h"
+#include "flow/PauseControl.h"
 #include "flow/SwitchHandler.h"
 #include "flow/UIColorAnimation.h"
 #include "platform/Engine.h"
@@ -174,6 +177,36 @@ void BindControls(scene::Scene& scene, EventManager& flow) {
     }
 }
 
+// What the controls do besides their clicks: the pause button is offered only when it can pause,
+// CONTINUE is dimmed with its reason while no video can be shown, and Escape presses the way back
+// of the screen on top (pause, resume, or a menu's back button).
+void AddControlHelpers(scene::Scene& scene, EventManager& flow) {
+    const auto button = [&scene](const char* name) {
+        scene::SceneObject* o = scene.Find(name);
+        return o ? o->GetBehaviour<ui::Button>() : nullptr;
+    };
+    if (ui::Button* pause = button("PauseButton")) {
+        auto& control = pause->object().AddBehaviour<PauseControl>();
+        control.button = pause;
+        control.graphics = {pause->object().GetBehaviour<ui::Image>()};
+    }
+    if (ui::Button* play = button("ContinueButton")) {
+        scene::SceneObject& o = play->object();
+        auto& offer = o.AddBehaviour<ContinueOffer>();
+        offer.eventManager = &flow;
+        offer.button = play;
+        offer.graphics = {o.GetBehaviour<ui::Image>()};
+        if (scene::Transform* label = o.transform().Find("ContinueButtonLabel"))
+            offer.graphics.push_back(label->object().GetBehaviour<ui::Text>());
+        if (scene::Transform* reason = o.transform().Find("ContinueReason"))
+            offer.reason = &reason->object();
+    }
+    auto& back = scene.Create("Back Key").AddBehaviour<BackKey>();
+    for (const char* name :
+         {"PauseButton", "ResumeButton", "LevelMenuBackButton", "CharacterMenuBackButton"})
+        if (ui::Button* b = button(name)) back.controls.push_back(b);
+}
+
 // The switch between the modes, wired to the menu's objects; the flow controller finds it.
 void BuildSwitchHandler(scene::Scene& scene, AnimateTunnelManager& animator) {
     auto& handler = scene.Create("Crazy Switch").AddBehaviour<SwitchHandler>();
@@ -254,7 +287,8 @@ void BuildCrazySwitch(scene::Scene& scene, scene::SceneObject& menu) {
                         .AddBehaviour<ui::Image>();
     padlock.sprite = "lock";
     padlock.raycastTarget = false;
-    UiText(scene, "CrazyLockText", lock, {0.5f, 0.5f}, {0, -44}, {300, 26}, "REACH LEVEL 30", 18)
+    UiText(scene, "CrazyLockText", lock, {0.5f, 0.5f}, {0, -44}, {300, 26},
+           "REACH LEVEL " + std::to_string(TunnelManager::CrazyModeLevel + 1), 18)
         .color = {1.0f, 1.0f, 1.0f, 0.7f};
 }
 
@@ -282,6 +316,11 @@ void BuildUi(scene::Scene& scene) {
     maxLevel.SetActive(false);
     UiText(scene, "LevelText", inGame, {0.0f, 1.0f}, {70, -70}, {120, 50}, "1", 36);
     UiText(scene, "SpeedText", inGame, {1.0f, 1.0f}, {-70, -70}, {120, 50}, "15", 36);
+    // What the two numbers are, over each.
+    UiText(scene, "LevelCaption", inGame, {0.0f, 1.0f}, {70, -34}, {120, 22}, "LEVEL", 18).color = {
+        1.0f, 1.0f, 1.0f, 0.8f};
+    UiText(scene, "SpeedCaption", inGame, {1.0f, 1.0f}, {-70, -34}, {120, 22}, "SPEED", 18)
+        .color = {1.0f, 1.0f, 1.0f, 0.8f};
     auto& info =
         UiText(scene, "LevelUpInfoText", inGame, {0.5f, 0.5f}, {0, 140}, {480, 100}, "", 72);
     info.color.w = 0.0f;
@@ -350,6 +389,10 @@ void BuildUi(scene::Scene& scene) {
     UiText(scene, "GameIOverScoreText", over, {0.5f, 0.5f}, {0, 230}, {440, 80}, "Score: 0", 56);
     UiText(scene, "GameOverHightScoreText", over, {0.5f, 0.5f}, {0, 160}, {440, 50}, "Best: 0", 34);
     UiButton(scene, "ContinueButton", over, {0.5f, 0.5f}, {0, 30}, {320, 100}, "CONTINUE", 40);
+    // Said under CONTINUE while no video can be shown.
+    UiText(scene, "ContinueReason", *scene.Find("ContinueButton"), {0.5f, 0.5f}, {0, -34},
+           {300, 26}, "No video right now", 20)
+        .color = {1.0f, 0.85f, 0.6f, 1.0f};
     UiButton(scene, "RestartButton", over, {0.5f, 0.5f}, {0, -100}, {320, 100}, "RESTART", 40);
     UiButton(scene, "GameOverMainMenuButton", over, {0.5f, 0.5f}, {0, -230}, {320, 100}, "MENU",
              40);
@@ -540,6 +583,8 @@ void BuildGameScene(platform::Engine& engine, const LevelFile& levels,
     ResetGameState();
     engine.input.isMobilePlatform = options.mobile;
     scene::Scene& scene = engine.scene;
+    // Every field is wired before any creation step runs; they run when this scope closes.
+    scene::BuildScope building(scene);
 
     // Only the pairs the game listens to: threats against the detectors, segments against the
     // cleaner.
@@ -616,12 +661,16 @@ void BuildGameScene(platform::Engine& engine, const LevelFile& levels,
     flow.SetActive(true);
     manager.eventManager = &eventManager;
     BindControls(scene, eventManager);
+    AddControlHelpers(scene, eventManager);
 
     // Last: the controller finds the flow controller and the score keeper.
     AddPlayerController(scene, player, options);
     // The riders sit with the detectors under the player; their menu fills "CharacterMenu".
+    // Found first: building the riders adds objects, which would move the list being walked.
+    scene::SceneObject* characterMenu = nullptr;
     for (const auto& o : scene.objects())
-        if (o->name == "CharacterMenu") BuildCharacters(engine, player, *o);
+        if (o->name == "CharacterMenu") characterMenu = o.get();
+    if (characterMenu) BuildCharacters(engine, player, *characterMenu);
     // Last of all: the bend, the backdrop and the surroundings find what they move.
     BuildDecorations(engine, options.freeCamera);
     // Shapes that pulse with the menu music.

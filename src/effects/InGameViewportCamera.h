@@ -13,7 +13,9 @@
 //   6. while the secondary button is held, the view's pitch (Euler x, degrees in [0, 360)) loses
 //      Mouse Y * roationSpeed and its yaw (y) gains Mouse X * roationSpeed; the result becomes the
 //      object's world rotation.
-// The mouse axes are the engine's: pixels of pointer motion this frame.
+// The mouse axes are the engine's: a tenth of a unit per pixel of pointer motion this frame, so
+// the default turn is 0.3 degrees per pixel (a quarter of a 1280-pixel screen turns it about 100
+// degrees) and a pan with the primary button moves 0.02 units per pixel.
 #pragma once
 
 #include <string_view>

@@ -49,10 +49,6 @@ void EventManager::ResetClassState() {
     lastPlayBestScore = false;
 }
 
-namespace {
-constexpr int kCrazyModeLevel = 29;
-}  // namespace
-
 // A fade given nothing to fade (a screen or text missing from the scene) says so and ends,
 // rather than taking the game down.
 bool EventManager::Missing(const void* target, const char* routine, const char* what) const {
@@ -96,6 +92,9 @@ void EventManager::Awake() {
     RequestBanner();
     if (levelUpParticleEffect) levelUpParticleEffect->Stop();
     if (impactParticleEffect) impactParticleEffect->Stop();
+    engine().ui.clickGate = [this](const ui::Button& control, glm::vec2 point) {
+        return controls.Allow(engine(), control, point);
+    };
     ShowMainMenu();
 }
 
@@ -106,6 +105,7 @@ void EventManager::Start() {
 void EventManager::OnDestroy() {
     // The texts belong to this scene; a later scene finds its own.
     ResetClassState();
+    engine().ui.clickGate = nullptr;
 }
 
 void EventManager::ReferencesOf(scene::References& refs) {
@@ -220,7 +220,9 @@ void EventManager::BackMainMenuFromCharacterMenu() {
 }
 
 void EventManager::CheckMainCrazyModeMenuSwitchArea() {
-    if (cmLockArea) cmLockArea->SetActive(engine().settings->GetInt("Level", 1) < kCrazyModeLevel);
+    if (cmLockArea)
+        cmLockArea->SetActive(engine().settings->GetInt("Level", 1) <
+                              TunnelManager::CrazyModeLevel);
     if (switchHandler) switchHandler->ArrangeSwitchButton();
 }
 
@@ -288,12 +290,33 @@ void EventManager::GamePlayPauseUI(bool isPaused) {
         HideUI(gamePauseUI);
 }
 
+bool EventManager::Covered() const {
+    const platform::Engine& e = engine();
+    return (e.adverts && e.adverts->showingCount() > 0) || (e.review && e.review->sheetOpen());
+}
+
+void EventManager::PauseUnderCover() {
+    const bool covered = Covered();
+    const bool live = playerController && playerController->acceptInput;
+    if (covered && !pausedUnderCover_ && live && !TunnelFlexStop) {
+        GamePlayPauseUI(true);
+        pausedUnderCover_ = true;
+    } else if (!covered && pausedUnderCover_) {
+        pausedUnderCover_ = false;
+        if (live && engine().clock.timeScale == 0.0f) GamePlayPauseUI(false);
+    }
+}
+
 void EventManager::GamePausePlay(bool isPaused) {
     TunnelFlexStop = isPaused;
     engine().clock.timeScale = isPaused ? 0.0f : 1.0f;
 }
 
 void EventManager::GameOverMenu() {
+    if (Covered()) {
+        StartRoutine(GameOverMenuAfterCover());
+        return;
+    }
     TunnelManager::generateThreats = false;
     ScoreManager::calculateScore = false;
     if (playerController) playerController->acceptInput = false;
@@ -311,7 +334,8 @@ void EventManager::GameOverMenu() {
 
 void EventManager::RequestBanner() {
     // A request is built and dropped: the game shows no banner.
-    [[maybe_unused]] outside::AdRequest request;
+    if (outside::Adverts* adverts = engine().adverts.get()) [[maybe_unused]]
+        const outside::AdRequest request = adverts->NewRequest();
 }
 
 void EventManager::RequestInterstitial() {
@@ -321,7 +345,8 @@ void EventManager::RequestInterstitial() {
     }
     outside::Adverts* adverts = engine().adverts.get();
     if (!adverts) return;
-    std::shared_ptr<outside::Advert> ad = adverts->LoadInterstitial(interstitialUnitId, {});
+    std::shared_ptr<outside::Advert> ad =
+        adverts->LoadInterstitial(interstitialUnitId, adverts->NewRequest());
     if (!ad) return;
     std::weak_ptr<outside::Advert> weak = ad;
     ad->onLoaded.push_back([this, weak] {
@@ -339,8 +364,14 @@ void EventManager::ShowInterstitial() {
     StartRoutine(ShowInterstitialAdd());
 }
 
+routine::Routine EventManager::GameOverMenuAfterCover() {
+    co_await routine::Until{[this] { return !Covered(); }};
+    GameOverMenu();
+}
+
 routine::Routine EventManager::ShowInterstitialAdd() {
     co_await routine::Seconds{1.0f};
+    if (Covered()) co_await routine::Until{[this] { return !Covered(); }};
     if (interstitial && interstitial->CanShow())
         interstitial->Show();
     else
@@ -350,7 +381,7 @@ routine::Routine EventManager::ShowInterstitialAdd() {
 void EventManager::RequestRewardAd() {
     outside::Adverts* adverts = engine().adverts.get();
     if (!adverts) return;
-    outside::AdRequest request;
+    outside::AdRequest request = adverts->NewRequest();
     request.AddKeyword(rewardedKeyword);
     std::shared_ptr<outside::Advert> ad = adverts->LoadRewarded(rewardedUnitId, request);
     if (!ad) return;
@@ -404,39 +435,47 @@ void EventManager::CheckForReviewRequest() {
     if (_reviewManager) _reviewManager->RateAndReview();
 }
 
-routine::Routine EventManager::FlashIn(ui::Group* group) {
+routine::Routine EventManager::FlashIn(ui::Group* group, uint64_t turn) {
     // A group's alpha stays within 0..1, so the last step lands on the end exactly.
-    while (group->alpha < 1.0f) {
+    while (group->alpha < 1.0f && fadeTurn_[group] == turn) {
         group->alpha = ui::Group::Clamped(group->alpha + engine().clock.deltaTime() / fadeSpeed);
         co_await routine::NextFrame{};
     }
 }
 
-routine::Routine EventManager::FlashOut(ui::Group* group) {
-    while (group->alpha > 0.0f) {
+routine::Routine EventManager::FlashOut(ui::Group* group, uint64_t turn) {
+    while (group->alpha > 0.0f && fadeTurn_[group] == turn) {
         group->alpha = ui::Group::Clamped(group->alpha - engine().clock.deltaTime() / fadeSpeed);
         co_await routine::NextFrame{};
     }
 }
 
 void EventManager::Restart() {
-    StartRoutine(RestartGame(gameOverFlash, 0.1f));
+    controls.HoldWhile(StartRoutine(RestartGame(gameOverFlash, 0.1f)));
 }
 
 routine::Routine EventManager::RestartGame(ui::Group* group, float delay) {
     if (delay != 0.0f) co_await routine::Seconds{delay};
     HideGameOVerMenu();
     HideInGameUI();
-    if (group) co_await FlashIn(group);
+    // The latest flash wins: a restart whose flash a later one took over goes no further (two
+    // restarts pulling one flash in and out between them left the screen white for good).
+    const uint64_t turn = group ? ++fadeTurn_[group] : 0;
+    if (group) co_await FlashIn(group, turn);
+    if (group && fadeTurn_[group] != turn) co_return;
     TunnelManager::ClearRemainingThreats();
     if (scoreManager) scoreManager->FinaliseScores();
-    if (group) co_await FlashOut(group);
+    if (group) co_await FlashOut(group, turn);
+    if (group && fadeTurn_[group] != turn) co_return;
     StartGame(false);
+    // Once more after the run start's own request: whichever load ends last is the one held.
+    RequestInterstitial();
 }
 
 void EventManager::MainMenu() {
     GameOver();
     TunnelFlexStop = false;
+    RequestBanner();
     HideGameOVerMenu();
 }
 
@@ -444,7 +483,7 @@ void EventManager::GameOver() {
     TunnelManager::generateThreats = false;
     ScoreManager::calculateScore = false;
     if (playerController) playerController->acceptInput = false;
-    StartRoutine(GameOverCleanUp(gameOverFlash, fadeSpeed * 0.5f));
+    controls.HoldWhile(StartRoutine(GameOverCleanUp(gameOverFlash, fadeSpeed * 0.5f)));
     if (playerController) playerController->speed = 8.0f;
 }
 
@@ -456,8 +495,9 @@ routine::Routine EventManager::GameOverCleanUp(ui::Group* group, float delay) {
     ShowMainMenu();
     if (flashIsActive || !group) co_return;
     flashIsActive = true;
-    co_await FlashIn(group);
-    co_await FlashOut(group);
+    const uint64_t turn = ++fadeTurn_[group];
+    co_await FlashIn(group, turn);
+    co_await FlashOut(group, turn);
     flashIsActive = false;
 }
 
@@ -568,7 +608,8 @@ routine::Routine EventManager::LevelUpText() {
     if (levelUpInfoText) levelUpInfoText->text = "LEVEL " + std::to_string(level + 1);
 
     const bool firstTimeAtCrazyLevel =
-        level == kCrazyModeLevel && engine().settings->GetInt("Level", 0) == kCrazyModeLevel;
+        level == TunnelManager::CrazyModeLevel &&
+        engine().settings->GetInt("Level", 0) == TunnelManager::CrazyModeLevel;
     if (!firstTimeAtCrazyLevel) {
         if (levelUpInfoText) {
             co_await FadeTextToFullAlpha(2.0f, levelUpInfoText);

@@ -66,6 +66,9 @@ void MainMenuCharacterAnim::Start() {
 
 void MainMenuCharacterAnim::OnEnable() {
     if (anim::StateMachine* m = Machine()) m->SetEnabled(true);
+    // The props a hide switched off come back with the show, every time it starts.
+    if (Bomb) Bomb->SetActive(true);
+    if (Smoke) Smoke->SetActive(true);
     StartLoop();
 }
 

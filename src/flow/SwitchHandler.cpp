@@ -9,9 +9,9 @@
 #include "platform/scene/SceneObject.h"
 #include "platform/tween/Tween.h"
 #include "platform/ui/Graphic.h"
+#include "tunnel/TunnelManager.h"
 
 namespace {
-constexpr int kCrazyModeLevel = 29;
 constexpr float kSlideSeconds = 0.2f;
 const glm::vec4 kCrazyBackground{97.0f / 255, 40.0f / 255, 94.0f / 255, 1.0f};
 const glm::vec4 kNormalBackground{48.0f / 255, 48.0f / 255, 48.0f / 255, 212.0f / 255};
@@ -56,7 +56,7 @@ void SwitchHandler::OnSwitchBtnClicked() {
     }
     StartRoutine(SwitchActivete());
     tween::Manager& tweens = engine().tweens;
-    if (engine().settings->GetInt("Level", 0) < kCrazyModeLevel) {
+    if (engine().settings->GetInt("Level", 0) < TunnelManager::CrazyModeLevel) {
         AudioManager::errorPlay = true;
         if (switchLockArea) {
             scene::Transform& t = switchLockArea->transform();

@@ -39,10 +39,6 @@ void TunnelManager::ResetClassState() {
 }
 
 namespace {
-// The character levels: the player sees 20, 25, 30, 35 and 40.
-constexpr int kCharacterLevels[] = {19, 24, 29, 34, 39};
-constexpr int kCrazyModeLevel = 29;
-
 // A stored level from an older, longer list of templates must still index this one.
 int ClampLevel(int level, int templateCount) {
     return std::clamp(level, 0, std::max(0, templateCount - 1));
@@ -70,7 +66,7 @@ void TunnelManager::Awake() {
     store::SettingsStore& settings = *engine().settings;
     const int count = static_cast<int>(tunnelSegmentTemplates.size());
     ReportWiringMistakes(*this);
-    if (Set30Lwl) settings.SetInt("Level", kCrazyModeLevel);
+    if (Set30Lwl) settings.SetInt("Level", CrazyModeLevel);
     if (SetAllLevel) settings.SetInt("Level", count - 1);
     if (ClearAllData) settings.EraseAll();
     currentLevel = ClampLevel(static_cast<int>(settings.GetInt("Level", 0)), count);
@@ -199,11 +195,10 @@ void TunnelManager::LevelUp() {
 }
 
 void TunnelManager::CheckAndOpenedNewCharacterALert(int level) {
-    if (std::find(std::begin(kCharacterLevels), std::end(kCharacterLevels), level) ==
-        std::end(kCharacterLevels))
+    if (std::find(CharacterLevels.begin(), CharacterLevels.end(), level) == CharacterLevels.end())
         return;
     engine().settings->SetInt("NewCharacterAlert", 1);
-    if (level != kCrazyModeLevel && eventManager)
+    if (level != CrazyModeLevel && eventManager)
         eventManager->StartRoutine(eventManager->NewCharacterEnabledNotification());
 }
 

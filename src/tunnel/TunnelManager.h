@@ -11,6 +11,7 @@
 // once at creation; the tunnel then runs with what it has.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <vector>
 
@@ -30,6 +31,12 @@ class AnimateTunnelManager;
 
 class TunnelManager : public scene::Behaviour {
   public:
+    // The progress the reached level opens, as level indexes (the player sees one more): crazy
+    // mode from 29 on, and a new character at each of the character levels. The character menu's
+    // required levels are these, so the alert and the unlock always agree.
+    static constexpr int CrazyModeLevel = 29;
+    static constexpr std::array<int, 5> CharacterLevels = {19, 24, 29, 34, 39};
+
     // Developer switches, read once at creation.
     bool SetAllLevel = false;
     bool ClearAllData = false;

@@ -288,6 +288,35 @@ TEST_F(WindowHostInProcess, ClosingTheWindowEndsTheRunAndRunsTheQuitHooks) {
     EXPECT_EQ(quits_, 1);
 }
 
+// Ctrl+Q (either Ctrl) ends the run as closing the window does; Q alone, or with another
+// modifier, is the game's key.
+struct CtrlQCase {
+    Uint16 mod;
+    bool quits;
+};
+class WindowHostCtrlQ : public WindowHostInProcess,
+                        public ::testing::WithParamInterface<CtrlQCase> {};
+
+TEST_P(WindowHostCtrlQ, CtrlQQuitsAndQAloneIsAKey) {
+    SDL_Event q = Key(SDLK_q, true);
+    q.key.keysym.mod = GetParam().mod;
+    Push(q);
+    EXPECT_EQ(host_->Run({5, std::nullopt}), 0);
+    EXPECT_EQ(quits_, 1);
+    if (GetParam().quits) {
+        EXPECT_EQ(core_.engine().clock.frameCount(), 0);
+        EXPECT_TRUE(fed_.empty());
+    } else {
+        EXPECT_EQ(core_.engine().clock.frameCount(), 5);
+        EXPECT_EQ(fed_, std::vector<std::string>{"key+ q"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Modifiers, WindowHostCtrlQ,
+                         ::testing::Values(CtrlQCase{KMOD_LCTRL, true}, CtrlQCase{KMOD_RCTRL, true},
+                                           CtrlQCase{KMOD_NONE, false},
+                                           CtrlQCase{KMOD_LSHIFT, false}));
+
 TEST_F(WindowHostInProcess, EveryCameraTakesTheWindowsShape) {
     auto& camera = core_.engine().scene.Create("Eye").AddBehaviour<render::Camera>();
     camera.aspect = 2.5f;  // anything but the window's

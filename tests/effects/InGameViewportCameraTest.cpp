@@ -112,7 +112,7 @@ TEST(InGameViewportCameraTest, ThePrimaryButtonPansByTheMouseAndDropsKeysAndWhee
         in.PressKey("d");
         in.Scroll(2.0f);
         in.PressMouse(0);
-        in.MoveMouse({110.0f, 96.0f});  // Mouse X 10, Mouse Y -4
+        in.MoveMouse({200.0f, 60.0f});  // 100 and -40 pixels: Mouse X 10, Mouse Y -4
     });
     EXPECT_TRUE(Near(rig.At(), before + rig.Own({-2.0f, 0.8f, 0.0f})));
     // Still held, no mouse motion: a pan of nothing, the keys still count for nothing.
@@ -125,7 +125,7 @@ TEST(InGameViewportCameraTest, TheSecondaryButtonTurnsPitchAndYawByTheMouse) {
     rig.Frame([](input::Input& in) { in.MoveMouse({200.0f, 200.0f}); });
     rig.Frame([](input::Input& in) {
         in.PressMouse(1);
-        in.MoveMouse({205.0f, 202.0f});  // Mouse X 5, Mouse Y 2
+        in.MoveMouse({250.0f, 220.0f});  // 50 and 20 pixels: Mouse X 5, Mouse Y 2
     });
     // Yaw 90 + 5 * 3, pitch 0 - 2 * 3.
     const glm::quat expected = scene::Euler({-6.0f, 105.0f, 0.0f});
@@ -178,7 +178,7 @@ TEST(InGameViewportCameraTest, AfterAResetTurningStartsFromTheStartRotation) {
     ViewerRig rig;
     rig.Frame([](input::Input& in) {
         in.PressMouse(1);
-        in.MoveMouse({20.0f, 0.0f});
+        in.MoveMouse({200.0f, 0.0f});
     });
     rig.Frame([](input::Input& in) {
         in.ReleaseMouse(1);
@@ -187,7 +187,7 @@ TEST(InGameViewportCameraTest, AfterAResetTurningStartsFromTheStartRotation) {
     rig.Frame([](input::Input& in) {
         in.ReleaseKey("escape");
         in.PressMouse(1);
-        in.MoveMouse({21.0f, 0.0f});  // Mouse X 1: yaw 90 + 3
+        in.MoveMouse({210.0f, 0.0f});  // 10 pixels, Mouse X 1: yaw 90 + 3
     });
     EXPECT_GT(
         std::abs(glm::dot(rig.viewer->transform().rotation(), scene::Euler({0.0f, 93.0f, 0.0f}))),

@@ -404,4 +404,39 @@ TEST_F(EventManagerTest, AFadeOfSomethingMissingSaysWhichAndEnds) {
     }
 }
 
+// Two fades of one group in opposite directions, the second asked while the first still waits
+// or runs: the second decides how the group ends, and neither runs on (each would undo the
+// other's steps for ever, leaving the screen half-seen and unable to take a press).
+TEST_F(EventManagerTest, TheLatestFadeOfAGroupWins) {
+    struct Case {
+        const char* name;
+        bool startVisible;
+        bool firstIn;      // the first fade: in or out, with a 0.25 s delay
+        int framesBefore;  // frames between the two
+        bool endsVisible;
+    };
+    const Case cases[] = {
+        {"out while a fade-in waits", true, true, 1, false},
+        {"out while a fade-in runs", false, true, 6, false},
+        {"in while a fade-out waits", false, false, 1, true},
+        {"in while a fade-out runs", true, false, 6, true},
+    };
+    for (const Case& c : cases) {
+        Rig& r = Fresh();
+        r.em->fadeSpeed = 0.5f;
+        r.screen->alpha = c.startVisible ? 1.0f : 0.0f;
+        r.screen->interactable = r.screen->blocksRaycasts = c.startVisible;
+        r.em->StartRoutine(c.firstIn ? r.em->FadeIn(r.screen, 0.25f)
+                                     : r.em->FadeOut(r.screen, 0.25f));
+        r.Steps(c.framesBefore);
+        r.em->StartRoutine(c.firstIn ? r.em->FadeOut(r.screen, 0.0f)
+                                     : r.em->FadeIn(r.screen, 0.0f));
+        r.Steps(32);  // 2 s: four times the fade
+        EXPECT_EQ(r.screen->alpha, c.endsVisible ? 1.0f : 0.0f) << c.name;
+        EXPECT_EQ(r.screen->interactable, c.endsVisible) << c.name;
+        EXPECT_EQ(r.screen->blocksRaycasts, c.endsVisible) << c.name;
+        EXPECT_FALSE(r.Running()) << c.name;
+    }
+}
+
 }  // namespace

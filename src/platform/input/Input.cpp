@@ -55,8 +55,8 @@ bool Input::GetMouseButtonUp(int b) const {
 }
 
 float Input::GetAxis(std::string_view axis) const {
-    if (axis == "Mouse X") return mouseDelta_.x;
-    if (axis == "Mouse Y") return mouseDelta_.y;
+    if (axis == "Mouse X") return mouseDelta_.x * mouseAxisScale;
+    if (axis == "Mouse Y") return mouseDelta_.y * mouseAxisScale;
     if (axis == "Mouse ScrollWheel") return scroll_;
     return 0.0f;
 }

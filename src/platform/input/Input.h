@@ -7,8 +7,9 @@
 // - Behaviours read the getters during the rest of the frame.
 // Keys are named in lower case: "left", "right", "up", "down", "space", "escape", "return",
 // "a".."z", "0".."9", "f11". Mouse buttons are 0 (primary), 1 (secondary), 2 (middle).
-// Axes: "Mouse X" and "Mouse Y" are the pointer's motion this frame in pixels, "Mouse ScrollWheel"
-// the wheel's motion this frame.
+// Axes: "Mouse X" and "Mouse Y" are the pointer's motion this frame, a tenth of a unit per pixel
+// (mouseAxisScale), so a setting "per unit of mouse motion" reads as the usual mouse axes mean
+// it; "Mouse ScrollWheel" is the wheel's motion this frame.
 // A key pressed and released within one frame is down and up in that frame, and not held.
 #pragma once
 
@@ -42,6 +43,7 @@ class Input {
     bool GetMouseButtonUp(int button) const;
     glm::vec2 mousePosition() const { return mousePosition_; }  // pixels, bottom-left origin
     float GetAxis(std::string_view axis) const;
+    static constexpr float mouseAxisScale = 0.1f;  // "Mouse X"/"Mouse Y" units per pixel
 
     int touchCount() const { return static_cast<int>(touches_.size()); }
     const Touch& GetTouch(int index) const { return touches_.at(index); }

@@ -21,6 +21,8 @@ class Adverts {
 
     // onReady runs once, from a later Pump, when the service is ready. Loads may start before.
     virtual void Initialise(std::function<void()> onReady) = 0;
+    // A new, empty request to fill and load with (or to build and drop, as the banner's is).
+    virtual AdRequest NewRequest() { return {}; }
     // Starts a load; the handle raises onLoaded or onFailedToLoad from a later Pump.
     virtual std::shared_ptr<Advert> LoadInterstitial(const std::string& unitId,
                                                      const AdRequest& request) = 0;
@@ -28,6 +30,9 @@ class Adverts {
                                                  const AdRequest& request) = 0;
 
     virtual void Pump(double unscaledTime) = 0;
+
+    // Adverts whose full-screen content is over the game now.
+    virtual int showingCount() const = 0;
 };
 
 }  // namespace outside

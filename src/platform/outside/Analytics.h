@@ -3,7 +3,8 @@
 // The game holds one Analytics (the engine's) and uses it from the main thread only:
 // - CheckDependencies(callback) once at start-up. The check runs on a worker thread and touches
 //   no game state; its result waits there until the engine's next Pump(), which runs the
-//   callback on the main thread. A not-available result is also said once in the log.
+//   callback on the main thread. A not-available result is the callbacks' to tell (the game
+//   writes its one error line); only a check nobody waits on is said in the log, once.
 // - LogEvent(name) or LogEvent(name, param, value) whenever something worth counting happens.
 //   Events never wait for the check: each one is kept the moment it is logged, in the order
 //   logged, whether the check has finished, failed or never been asked for.

@@ -30,6 +30,11 @@ void LocalAdverts::Initialise(std::function<void()> onReady) {
     });
 }
 
+AdRequest LocalAdverts::NewRequest() {
+    ++requestsBuilt_;
+    return {};
+}
+
 std::shared_ptr<Advert> LocalAdverts::LoadInterstitial(const std::string& unitId,
                                                        const AdRequest& request) {
     return Load(AdKind::Interstitial, unitId, request);
@@ -43,6 +48,7 @@ std::shared_ptr<Advert> LocalAdverts::LoadRewarded(const std::string& unitId,
 std::shared_ptr<Advert> LocalAdverts::Load(AdKind kind, const std::string& unitId,
                                            const AdRequest& request) {
     lastRequest_ = request;
+    ++(kind == AdKind::Interstitial ? interstitialLoads_ : rewardedLoads_);
     auto advert = std::make_shared<LocalAdvert>(*this, kind, unitId);
     std::erase_if(made_, [](const std::weak_ptr<LocalAdvert>& w) { return w.expired(); });
     made_.push_back(advert);

@@ -134,7 +134,9 @@ void LocalAnalytics::Pump() {
         result_.reset();
     }
     worker_.join();
-    if (!status->available) logging::Warning("analytics not available: " + status->reason);
+    // A status nobody asked about is said here; one the callers asked for is theirs to tell.
+    if (!status->available && waiting_.empty())
+        logging::Warning("analytics not available: " + status->reason);
     // A callback may ask for another check; it starts afresh with its own waiting list.
     std::vector<CheckDone> callbacks = std::move(waiting_);
     waiting_.clear();

@@ -1,7 +1,10 @@
 // Window: SDL video, the window, the context with its fallback, vsync and fullscreen.
 #include "platform/sdl/Window.h"
 
+#include <algorithm>
+
 #include "platform/log/Log.h"
+#include "platform/sdl/WindowManagerCheck.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -27,6 +30,17 @@ struct DriverAllocations {
 #endif
 };
 }  // namespace
+
+#if defined(__SANITIZE_ADDRESS__)
+// The GL driver's libraries are loaded at run time and keep thread-local data; the leak checker's
+// tracking of such dynamic TLS (through __tls_get_addr) is known to hand it bogus ranges, and its
+// scan at exit then crashes instead of reporting (seen as "Tracer caught signal 11" after a
+// windowed run, depending on how the driver's threads happened to allocate). Static TLS, stacks
+// and the heap are still scanned. Options given in ASAN_OPTIONS still apply over this.
+extern "C" const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+#endif
 
 std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string& error,
                                      bool& noDisplay) {
@@ -106,6 +120,7 @@ bool Window::Create(const WindowSettings& settings, bool gles, int samples, std:
     const DriverAllocations driver;
     gles_ = gles;
     samples_ = 0;
+    fullscreenByHand_ = settings.fullscreenByHand;
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
                         gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
@@ -167,7 +182,7 @@ void Window::drawableSize(int& width, int& height) const {
 }
 
 bool Window::fullscreen() const {
-    return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+    return byHand_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 bool Window::minimized() const {
@@ -175,8 +190,37 @@ bool Window::minimized() const {
 }
 
 void Window::ToggleFullscreen() {
-    if (SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
-        logging::Warning(std::string("cannot switch fullscreen (SDL: ") + SDL_GetError() + ")");
+    if (byHand_) {
+        // Back from the fullscreen made by hand: the frame, size and place the window had.
+        byHand_ = false;
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+        return;
+    }
+    if (fullscreen()) {
+        if (SDL_SetWindowFullscreen(window_, 0) != 0)
+            logging::Warning(std::string("cannot leave fullscreen (SDL: ") + SDL_GetError() + ")");
+        return;
+    }
+    if (!(fullscreenByHand_ ? *fullscreenByHand_ : NoWindowManager(window_))) {
+        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+            logging::Warning(std::string("cannot switch fullscreen (SDL: ") + SDL_GetError() + ")");
+        return;
+    }
+    // Nobody would grant the desktop's fullscreen: the window covers its display itself.
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(window_)), &bounds) != 0) {
+        logging::Warning(std::string("cannot go fullscreen (SDL: ") + SDL_GetError() + ")");
+        return;
+    }
+    SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+    SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+    byHand_ = true;
+    SDL_SetWindowBordered(window_, SDL_FALSE);
+    SDL_SetWindowPosition(window_, bounds.x, bounds.y);
+    SDL_SetWindowSize(window_, bounds.w, bounds.h);
+    SDL_RaiseWindow(window_);
 }
 
 void Window::Swap() {

@@ -18,6 +18,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace sdl {
@@ -30,6 +31,9 @@ struct WindowSettings {
     // window nobody can see is no display, unless that driver is what the caller wants.
     bool acceptInvisible = false;
     int samples = 4;  // multisampling asked for; 0 or 1: none
+    // Fullscreen by hand or by the desktop whatever the display says (tests); unset: by hand only
+    // when no window manager runs.
+    std::optional<bool> fullscreenByHand;
     std::string title = "Octaroll";
 };
 
@@ -48,7 +52,10 @@ class Window {
     int refreshRate() const;
     void windowSize(int& width, int& height) const;
     void drawableSize(int& width, int& height) const;
-    // Between the desktop's fullscreen and the window it was.
+    // Between the desktop's fullscreen and the window it was. With no window manager to grant the
+    // desktop's fullscreen (see WindowManagerCheck.h), the window covers its display by hand
+    // instead: no frame, the display's place and size; the next toggle brings back its frame,
+    // size and place.
     void ToggleFullscreen();
     bool fullscreen() const;
     bool minimized() const;
@@ -63,6 +70,9 @@ class Window {
     void Destroy();
 
     SDL_Window* window_ = nullptr;
+    std::optional<bool> fullscreenByHand_;
+    bool byHand_ = false;  // fullscreen made by hand, with no window manager to grant it
+    SDL_Rect windowed_{};  // where the window was before fullscreen
     SDL_GLContext context_ = nullptr;
     bool gles_ = false;
     bool vsync_ = false;

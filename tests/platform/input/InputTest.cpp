@@ -45,8 +45,9 @@ TEST(Input, PointerMotionIsPerFrame) {
     in.MoveMouse({15, 10});
     in.Scroll(1.0f);
     in.Scroll(0.5f);
-    EXPECT_EQ(in.GetAxis("Mouse X"), 15.0f);
-    EXPECT_EQ(in.GetAxis("Mouse Y"), 10.0f);
+    // A tenth of a unit per pixel of motion: 15 and 10 pixels.
+    EXPECT_FLOAT_EQ(in.GetAxis("Mouse X"), 1.5f);
+    EXPECT_FLOAT_EQ(in.GetAxis("Mouse Y"), 1.0f);
     EXPECT_EQ(in.GetAxis("Mouse ScrollWheel"), 1.5f);
     EXPECT_EQ(in.mousePosition(), glm::vec2(15, 10));
     in.BeginFrame();

@@ -178,7 +178,8 @@ TEST_F(AnalyticsTest, CheckRunsOnAWorkerAndItsCallbackOnlyInPump) {
     EXPECT_TRUE(Said(Level::Warning).empty());
 }
 
-TEST_F(AnalyticsTest, NotAvailableIsLoggedOnceAndEventsStillCount) {
+// The caller that asked is told and says it in its own words; the provider adds no second line.
+TEST_F(AnalyticsTest, NotAvailableGoesToTheCallerAloneAndEventsStillCount) {
     LocalAnalytics analytics(nullptr, [] { return DependencyStatus{false, "no network"}; });
     bool done = false;
     DependencyStatus got{true, ""};
@@ -194,10 +195,22 @@ TEST_F(AnalyticsTest, NotAvailableIsLoggedOnceAndEventsStillCount) {
 
     EXPECT_FALSE(got.available);
     EXPECT_EQ(got.reason, "no network");
+    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(analytics.EventCount(), 2);
+}
+
+TEST_F(AnalyticsTest, NotAvailableWithNobodyToTellIsLoggedOnce) {
+    LocalAnalytics analytics(nullptr, [] { return DependencyStatus{false, "no network"}; });
+    analytics.CheckDependencies(nullptr);
+    for (int i = 0; i < 5000 && lines.empty(); ++i) {
+        analytics.Pump();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    for (int i = 0; i < 3; ++i)
+        analytics.Pump();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].first, Level::Warning);
     EXPECT_THAT(lines[0].second, HasSubstr("no network"));
-    EXPECT_EQ(analytics.EventCount(), 2);
 }
 
 TEST_F(AnalyticsTest, ACheckThatThrowsIsNotAvailable) {
@@ -212,7 +225,7 @@ TEST_F(AnalyticsTest, ACheckThatThrowsIsNotAvailable) {
     PumpUntil(analytics, done);
     EXPECT_FALSE(got.available);
     EXPECT_THAT(got.reason, HasSubstr("boom"));
-    EXPECT_EQ(Said(Level::Warning).size(), 1u);
+    EXPECT_TRUE(lines.empty());
 }
 
 TEST_F(AnalyticsTest, DefaultCheckFindsThisMachinesSqliteUsable) {

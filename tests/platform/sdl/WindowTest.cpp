@@ -1,11 +1,12 @@
-// WindowTest: edges are smooth when samples are asked for, the window's own where its driver
-// gives them or the renderer's otherwise, and hard when none are: a slanted edge drawn in the
-// window tells.
+// WindowTest: fullscreen by hand (as with no window manager to grant it) and back, and edges
+// smooth when samples are asked for (the window's own where its driver gives them, the
+// renderer's otherwise) and hard when none are, on the offscreen video driver.
 #include "platform/sdl/Window.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 
 #include "platform/Engine.h"
 #include "platform/render/Camera.h"
@@ -15,6 +16,61 @@
 #include "platform/render/gl/Picture.h"
 
 namespace {
+
+class WindowFullscreen : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        // Other tests of this process may hold a context of their own; it is theirs again after.
+        previousWindow_ = SDL_GL_GetCurrentWindow();
+        previousContext_ = SDL_GL_GetCurrentContext();
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        sdl::WindowSettings settings;
+        settings.width = 300;
+        settings.height = 400;
+        settings.vsync = false;
+        settings.acceptInvisible = true;
+        settings.fullscreenByHand = true;
+        std::string error;
+        bool noDisplay = false;
+        window_ = sdl::Window::Open(settings, error, noDisplay);
+        if (!window_) GTEST_SKIP() << "no window: " << error;
+    }
+    void TearDown() override {
+        window_.reset();
+        if (previousContext_) SDL_GL_MakeCurrent(previousWindow_, previousContext_);
+    }
+    SDL_Window* Raw() { return SDL_GetWindowFromID(window_->id()); }
+
+    std::unique_ptr<sdl::Window> window_;
+    SDL_Window* previousWindow_ = nullptr;
+    SDL_GLContext previousContext_ = nullptr;
+};
+
+TEST_F(WindowFullscreen, ByHandItCoversTheDisplayAndComesBackToTheWindow) {
+    SDL_Rect bounds{};
+    ASSERT_EQ(SDL_GetDisplayBounds(std::max(0, SDL_GetWindowDisplayIndex(Raw())), &bounds), 0);
+    ASSERT_FALSE(window_->fullscreen());
+    for (int round = 0; round < 2; ++round) {
+        window_->ToggleFullscreen();
+        SDL_PumpEvents();
+        EXPECT_TRUE(window_->fullscreen()) << round;
+        int width = 0, height = 0;
+        window_->windowSize(width, height);
+        EXPECT_EQ(width, bounds.w) << round;
+        EXPECT_EQ(height, bounds.h) << round;
+        int x = -1, y = -1;
+        SDL_GetWindowPosition(Raw(), &x, &y);
+        EXPECT_EQ(x, bounds.x) << round;
+        EXPECT_EQ(y, bounds.y) << round;
+
+        window_->ToggleFullscreen();
+        SDL_PumpEvents();
+        EXPECT_FALSE(window_->fullscreen()) << round;
+        window_->windowSize(width, height);
+        EXPECT_EQ(width, 300) << round;
+        EXPECT_EQ(height, 400) << round;
+    }
+}
 
 // Mixed pixels along the edges of a red square turned 30 degrees on a blue clear colour.
 int MixedEdgePixels(int width, int height, int samples) {
