@@ -1,9 +1,11 @@
-// Window: SDL video, the window, the context with its fallback, vsync and fullscreen.
+// Window: SDL video, the window with its icon, the context with its fallback, vsync and fullscreen.
 #include "platform/sdl/Window.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/log/Log.h"
+#include "platform/paint/Icon.h"
 #include "platform/sdl/WindowManagerCheck.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -141,6 +143,7 @@ bool Window::Create(const WindowSettings& settings, bool gles, int samples, std:
         error = SDL_GetError();
         return false;
     }
+    SetIcon();
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         error = SDL_GetError();
@@ -156,6 +159,17 @@ bool Window::Create(const WindowSettings& settings, bool gles, int samples, std:
     int got = 0;
     if (samples > 1 && SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got) == 0) samples_ = got;
     return true;
+}
+
+void Window::SetIcon() {
+    constexpr int size = 128;
+    std::vector<uint8_t> pixels = paint::DrawIcon(size);
+    // SDL copies the pixels into the window system's icon.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), size, size, 32, size * 4,
+                                                           SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
 }
 
 void Window::Destroy() {

@@ -68,6 +68,8 @@ class Window {
     bool CreateSmooth(const WindowSettings& settings, bool gles, std::string& error);
     bool Create(const WindowSettings& settings, bool gles, int samples, std::string& error);
     void Destroy();
+    // The game's icon (paint::DrawIcon) on the window.
+    void SetIcon();
 
     SDL_Window* window_ = nullptr;
     std::optional<bool> fullscreenByHand_;
