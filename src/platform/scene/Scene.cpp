@@ -13,8 +13,8 @@ Scene::~Scene() {
     for (const auto& o : objects_)
         if (!o->parent_ && !o->destroyed_) DestroyObjectNow(*o);
     behaviours_.clear();
-    frameSteps_.clear();
-    physicsSteps_.clear();
+    updaters_.clear();
+    fixedUpdaters_.clear();
     objects_.clear();
 }
 
@@ -22,6 +22,7 @@ SceneObject& Scene::Create(std::string name, SceneObject* parent) {
     objects_.push_back(std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name))));
     SceneObject& o = *objects_.back();
     o.serial_ = nextSerial_++;
+    ++version_;
     if (parent) {
         o.parent_ = parent;
         parent->children_.push_back(&o);
@@ -63,6 +64,7 @@ SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject* parent
         objects_.push_back(std::unique_ptr<SceneObject>(new SceneObject(*this, src.name)));
         SceneObject& dst = *objects_.back();
         dst.serial_ = nextSerial_++;
+        ++version_;
         dst.tag = src.tag;
         dst.layer_ = src.layer_;
         dst.activeSelf_ = src.activeSelf_;
@@ -181,12 +183,19 @@ void Scene::QueueStart(Behaviour& b) {
     startQueue_.push_back(&b);
 }
 
-void Scene::FixedUpdateAll() {
-    const size_t n = physicsSteps_.size();
+template <class Step>
+void Scene::StepAll(const std::vector<Behaviour*>& list, Step step) {
+    // Behaviours added during this phase have not started, so they wait for the next one; each
+    // entry is read afresh (a step may add more, and the list may move).
+    const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = physicsSteps_[i];
-        if (b->live_ && b->started_ && !b->destroyed_) b->FixedUpdate();
+        Behaviour* b = list[i];
+        if (b->live_ && b->started_ && !b->destroyed_) step(*b);
     }
+}
+
+void Scene::FixedUpdateAll() {
+    StepAll(fixedUpdaters_, [](Behaviour& b) { b.FixedUpdate(); });
 }
 
 void Scene::StartPending() {
@@ -207,12 +216,7 @@ void Scene::StartPending() {
 }
 
 void Scene::UpdateAll() {
-    // Behaviours added during this phase have not started, so they wait for the next frame.
-    const size_t n = frameSteps_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = frameSteps_[i];
-        if (b->live_ && b->started_ && !b->destroyed_) b->Update();
-    }
+    StepAll(updaters_, [](Behaviour& b) { b.Update(); });
 }
 
 void Scene::DestroyBehaviourNow(Behaviour& b) {
@@ -243,6 +247,7 @@ void Scene::DestroyObjectNow(SceneObject& o) {
 
 void Scene::FlushDestroys() {
     if (destroyQueue_.empty() && behaviourDestroyQueue_.empty()) return;
+    ++version_;
     // OnDestroy hooks may ask for more destroys; they go in this same phase.
     while (!destroyQueue_.empty() || !behaviourDestroyQueue_.empty()) {
         std::vector<Behaviour*> behaviours;
@@ -254,11 +259,10 @@ void Scene::FlushDestroys() {
         for (SceneObject* o : objects)
             DestroyObjectNow(*o);
     }
-    const auto gone = [](Behaviour* b) { return b->destroyed_; };
-    std::erase_if(behaviours_, gone);
-    std::erase_if(frameSteps_, gone);
-    std::erase_if(physicsSteps_, gone);
-    std::erase_if(startQueue_, gone);
+    std::erase_if(behaviours_, [](Behaviour* b) { return b->destroyed_; });
+    std::erase_if(updaters_, [](Behaviour* b) { return b->destroyed_; });
+    std::erase_if(fixedUpdaters_, [](Behaviour* b) { return b->destroyed_; });
+    std::erase_if(startQueue_, [](Behaviour* b) { return b->destroyed_; });
     // Destroyed behaviours on objects that live on are freed here too.
     for (auto& o : objects_)
         if (!o->destroyed_)
