@@ -9,6 +9,7 @@
 #include <optional>
 #include <system_error>
 
+#include "app/AssetsFolder.h"
 #include "app/DataFolder.h"
 #include "app/JsonWriter.h"
 #include "app/OutsideServices.h"
@@ -91,6 +92,7 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
     else
         logging::OpenFile(*folder);
     logging::Info((options.fresh ? "fresh data folder " : "data folder ") + folder->string());
+    logging::Info("game files from " + AssetsFolder(options).string());
 
     const uint64_t seed = options.seed ? *options.seed : SeedFromClock();
     if (!options.seed)
@@ -226,7 +228,8 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
 }  // namespace
 
 std::filesystem::path AssetsFolder(const Options& options) {
-    return options.assets ? *options.assets : std::filesystem::path(OCTAROLL_SOURCE_DIR) / "assets";
+    const Result<std::filesystem::path> found = FindAssets(options);
+    return found ? *found : std::filesystem::path();
 }
 
 int RunProgram(const Options& options, const HeadlessHost::SceneBuilder& buildScene,

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <variant>
 
+#include "app/AssetsFolder.h"
 #include "app/GameStats.h"
 #include "app/Options.h"
 #include "app/OutsideServices.h"
@@ -32,7 +33,15 @@ int main(int argc, char** argv) {
     }
 
     // The levels are checked before anything runs: a broken file stops here with its line.
-    const std::filesystem::path assets = app::AssetsFolder(options);
+    // The game's files: --assets, else the installed ones beside the program, else the source
+    // tree's.
+    const auto found = app::FindAssets(options);
+    if (!found) {
+        std::fprintf(stderr, "octaroll: %s\n", found.error().c_str());
+        return app::UsageExitCode;
+    }
+    options.assets = *found;
+    const std::filesystem::path assets = *found;
     const auto levels = content::LoadLevels(assets / "levels.toml");
     if (!levels) {
         std::fprintf(stderr, "octaroll: %s\n", levels.error().c_str());
