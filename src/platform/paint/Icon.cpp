@@ -109,7 +109,7 @@ void AppendPath(std::string& out, const Part& part, float grow) {
                                      {-a, b}, {-a, -b}, {-b, -a}, {b, -a}};
             for (int i = 0; i < 8; ++i)
                 add("%s%.5g %.5g", i == 0 ? "M" : "L", cx + corners[i].x, cy + corners[i].y);
-            add("Z");
+            out += 'Z';
             break;
         }
         case Shape::Circle: {
