@@ -6,52 +6,28 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <stb/stb_image.h>
 
 #include "app/JsonReader.h"
+#include "app/ProgramOutput.h"
 #include "platform/paint/Icon.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using testprogram::Image;
+using testprogram::LastLine;
+using testprogram::LoadPng;
+using testprogram::Outcome;
+using testprogram::Slurp;
 
 std::string Quote(const fs::path& path) {
     return "'" + path.string() + "'";
-}
-
-struct Image {
-    int width = 0, height = 0;
-    std::vector<uint8_t> pixels;  // RGBA8
-};
-
-Image ReadPng(const fs::path& file) {
-    Image image;
-    int channels = 0;
-    stbi_uc* read = stbi_load(file.c_str(), &image.width, &image.height, &channels, 4);
-    if (!read) return {};
-    image.pixels.assign(read, read + static_cast<size_t>(image.width) * image.height * 4);
-    stbi_image_free(read);
-    return image;
 }
 
 // A key of a desktop entry's main group.
@@ -100,8 +76,7 @@ TEST_F(InstallTest, TheInstalledGamePlaysFromAnotherFolderOnItsOwnFiles) {
     EXPECT_NE(run.err.find("game files from " + (prefix / "share" / "octaroll").string()),
               std::string::npos)
         << run.err;
-    const std::string last = run.out.substr(run.out.rfind('\n', run.out.size() - 2) + 1);
-    const auto stats = testjson::Reader::Read(last);
+    const auto stats = testjson::Reader::Read(LastLine(run.out));
     ASSERT_TRUE(stats) << run.out;
     EXPECT_EQ(stats->Member("frames")->number, 300);
     EXPECT_EQ(stats->Member("screen")->text, "Main Menu UI");
@@ -118,15 +93,15 @@ TEST_F(InstallTest, TheInstalledGamePlaysFromAnotherFolderOnItsOwnFiles) {
     const Outcome built = Run("SDL_VIDEODRIVER=offscreen " + Quote(OCTAROLL_BINARY) + shot +
                               Quote(dir / "built.png"));
     ASSERT_EQ(built.exitCode, 0) << built.err;
-    const Image a = ReadPng(dir / "installed.png"), b = ReadPng(dir / "built.png");
+    const Image a = LoadPng(dir / "installed.png"), b = LoadPng(dir / "built.png");
     ASSERT_EQ(a.width, 540);
     ASSERT_EQ(a.height, 960);
-    EXPECT_TRUE(a.pixels == b.pixels) << "the installed game draws another frame";
+    EXPECT_TRUE(a.rgba == b.rgba) << "the installed game draws another frame";
     // And that frame is the menu over the tunnel, not an empty clear colour: the light title
     // and buttons over a dark tunnel.
     int light = 0, dark = 0;
-    for (size_t i = 0; i < a.pixels.size(); i += 4) {
-        const int sum = a.pixels[i] + a.pixels[i + 1] + a.pixels[i + 2];
+    for (size_t i = 0; i < a.rgba.size(); i += 4) {
+        const int sum = a.rgba[i] + a.rgba[i + 1] + a.rgba[i + 2];
         light += sum > 600;
         dark += sum < 200;
     }
@@ -162,10 +137,10 @@ TEST_F(InstallTest, TheDesktopFindsTheEntryTheMetadataTheIconsAndTheManual) {
     for (const int size : {48, 64, 128, 256, 512}) {
         SCOPED_TRACE(size);
         const std::string name = std::to_string(size) + "x" + std::to_string(size);
-        const Image png = ReadPng(share / "icons" / "hicolor" / name / "apps" / (icon + ".png"));
+        const Image png = LoadPng(share / "icons" / "hicolor" / name / "apps" / (icon + ".png"));
         ASSERT_EQ(png.width, size);
         ASSERT_EQ(png.height, size);
-        EXPECT_TRUE(png.pixels == paint::DrawIcon(size));
+        EXPECT_TRUE(png.rgba == paint::DrawIcon(size));
     }
     EXPECT_EQ(Slurp(share / "icons" / "hicolor" / "scalable" / "apps" / (icon + ".svg")),
               paint::IconSvg());
@@ -191,7 +166,7 @@ TEST_F(InstallTest, TheDesktopFindsTheEntryTheMetadataTheIconsAndTheManual) {
         const std::string path = (*it)[3];
         SCOPED_TRACE(path);
         EXPECT_NE(readme.find("(" + path + ")"), std::string::npos);
-        const Image picture = ReadPng(fs::path(OCTAROLL_SOURCE_DIR) / path);
+        const Image picture = LoadPng(fs::path(OCTAROLL_SOURCE_DIR) / path);
         EXPECT_EQ(std::to_string(picture.width), (*it)[1].str());
         EXPECT_EQ(std::to_string(picture.height), (*it)[2].str());
     }
