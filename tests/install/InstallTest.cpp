@@ -173,8 +173,8 @@ TEST_F(InstallTest, TheDesktopFindsTheEntryTheMetadataTheIconsAndTheManual) {
     EXPECT_GE(shots, 1);
 
     // The manual renders without a warning and has every option of --help.
-    const Outcome manual =
-        Run("MANWIDTH=200 man --warnings -l " + Quote(share / "man" / "man6" / "octaroll.6.gz"));
+    const Outcome manual = Run("LC_ALL=C.UTF-8 MANWIDTH=200 man --warnings -l " +
+                               Quote(share / "man" / "man6" / "octaroll.6.gz"));
     ASSERT_EQ(manual.exitCode, 0) << manual.err;
     EXPECT_EQ(manual.err, "");
     const Outcome help = Run(Quote(program) + " --help");
