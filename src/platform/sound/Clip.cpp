@@ -38,6 +38,25 @@ ClipRef Clip::Create(std::string name, std::vector<float> samples, int sampleRat
     return ClipRef(new Clip(std::move(name), std::move(samples), sampleRate, channels));
 }
 
+ClipRef Clip::Streamed(std::string name, int64_t frames, int sampleRate, int channels,
+                       std::vector<float> head, std::shared_ptr<const StreamSource> source) {
+    ClipRef made = Create(name, std::move(head), sampleRate, channels);
+    if (!made) return nullptr;
+    std::string why;
+    if (!source)
+        why = "no source to stream from";
+    else if (frames < made->headFrames())
+        why = std::to_string(made->headFrames()) + " frames held of " + std::to_string(frames);
+    if (!why.empty()) {
+        logging::Error("clip '" + name + "': " + why + "; not created");
+        return nullptr;
+    }
+    auto clip = std::const_pointer_cast<Clip>(made);
+    clip->frames_ = frames;
+    clip->source_ = std::move(source);
+    return clip;
+}
+
 ClipRef Clip::Sine(std::string name, double frequency, double seconds, float amplitude,
                    int sampleRate, int channels) {
     if (channels != 1 && channels != 2) return Create(std::move(name), {}, sampleRate, channels);

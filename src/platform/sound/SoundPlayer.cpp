@@ -8,6 +8,7 @@
 #include "platform/log/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/sound/Mixer.h"
+#include "platform/sound/Stream.h"
 
 namespace sound {
 
@@ -106,6 +107,24 @@ void SoundPlayer::PlayOneShot(ClipRef oneShot, float volumeScale) {
     v.clip = std::move(oneShot);
     v.volumeScale = volumeScale;
     oneShots_.push_back(std::move(v));
+}
+
+int64_t SoundPlayer::framesReady() const {
+    if (!main_.clip) return 0;
+    const Clip& c = *main_.clip;
+    const int64_t at = main_.rate ? main_.phase / main_.rate : 0;
+    if (!c.streamed()) return c.frames() - at;
+    int64_t ready = std::max<int64_t>(0, c.headFrames() - at);
+    // Then what its window holds from there, and its stream after that.
+    int64_t from = std::max(at, c.headFrames());
+    if (const StreamCursor* cursor = main_.cursor.get()) {
+        if (from >= cursor->start && from < cursor->start + cursor->count) {
+            ready += cursor->start + cursor->count - from;
+            from = cursor->start + cursor->count;
+        }
+        if (cursor->stream) ready += cursor->stream->Ahead(from);
+    }
+    return std::min(ready, c.frames() - at);
 }
 
 double SoundPlayer::time() const {
