@@ -152,14 +152,18 @@ void SoundPlayer::Record(const float* stereo, int frames) {
         --last;
     const int trailing = frames - last;
     silentRun_ = std::min(last == 0 ? silentRun_ + trailing : trailing, outputHistory);
-    // Only the newest outputHistory samples can stay in the history.
+    // Only the newest outputHistory samples can stay in the history; they go in as two runs,
+    // up to the end of the ring and on from its start.
     const int skip = std::max(0, frames - outputHistory);
-    int pos = (historyPos_ + skip) % outputHistory;
-    for (int i = skip; i < frames; ++i) {
-        history_[static_cast<size_t>(pos)] = stereo[2 * i];
-        if (++pos == outputHistory) pos = 0;
-    }
-    historyPos_ = pos;
+    const int pos = (historyPos_ + skip) % outputHistory;
+    const int first = std::min(frames - skip, outputHistory - pos);
+    float* h = history_.data();
+    const float* in = stereo + 2 * skip;
+    for (int i = 0; i < first; ++i)
+        h[pos + i] = in[2 * i];
+    for (int i = first; i < frames - skip; ++i)
+        h[i - first] = in[2 * i];
+    historyPos_ = (pos + frames - skip) % outputHistory;
 }
 
 void SoundPlayer::ClearHistory() {
