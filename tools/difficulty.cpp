@@ -3,6 +3,8 @@
 // For every level and mode it plays --seeds runs of the real game headless, the autopilot at the
 // keys (it presses Play on the main menu as a player would), with the level kept from rising,
 // and notes the score (segments passed) at the first hit, or --cap when it gets that far. The
+// autopilot plays as a person (--skill person, the default): the perfect pilot gets through
+// nearly every level and would chart nothing. The
 // chart shows the median per level and mode, with the level's score target; the table on stdout
 // gives the same figures with their quartiles.
 // Exit status: 0 when the chart is written, 1 when a run or the chart fails, 2 for bad options.
@@ -67,6 +69,17 @@ Outcome ScoreAtFirstHit(const content::LevelFile& levels, const autopilot::Skill
     if (started && TunnelManager::currentLevel == level)
         outcome.score = std::min(ScoreManager::score, cap);
     return outcome;
+}
+
+// What the skill is, in a few words for the chart.
+std::string Describe(const autopilot::Skill& skill) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%s in view, %.2f s to react, up to %.2f s late, %s",
+                  skill.lookAhead > 0 ? (std::to_string(skill.lookAhead) + " segments").c_str()
+                                      : "the whole tunnel",
+                  skill.reaction, skill.lateness,
+                  skill.foreseesSwings ? "foresight of swings" : "no foresight of swings");
+    return text;
 }
 
 float Quantile(std::vector<int> v, float q) {
@@ -153,10 +166,11 @@ int main(int argc, char** argv) {
         tools::RunInWorkers(jobsCount, jobs, work, workerFailed);
 
     fairness::Chart chart;
-    chart.title = "How far the autopilot gets at each level";
-    chart.subtitle = "median score at its first hit over " + std::to_string(seeds) +
-                     " seeded runs, the level held; a bar at the top reached " +
-                     std::to_string(cap);
+    chart.title = "How far the autopilot gets at each level, playing as " +
+                  std::string(skill.name == "person" ? "a person" : "the perfect pilot");
+    chart.subtitle =
+        Describe(skill) + ": median score at its first hit over " + std::to_string(seeds) +
+        " seeded runs, the level held; a bar at the top reached " + std::to_string(cap);
     chart.axis = "score at the first hit";
     chart.top = static_cast<float>(cap);
     chart.series = {{"normal", {0.25f, 0.62f, 1.0f, 1.0f}, {}},
