@@ -570,6 +570,8 @@ void BuildGameScene(platform::Engine& engine, const LevelFile& levels,
     ResetGameState();
     engine.input.isMobilePlatform = options.mobile;
     scene::Scene& scene = engine.scene;
+    // Every field is wired before any creation step runs; they run when this scope closes.
+    scene::BuildScope building(scene);
 
     // Only the pairs the game listens to: threats against the detectors, segments against the
     // cleaner.
@@ -651,8 +653,11 @@ void BuildGameScene(platform::Engine& engine, const LevelFile& levels,
     // Last: the controller finds the flow controller and the score keeper.
     AddPlayerController(scene, player, options);
     // The riders sit with the detectors under the player; their menu fills "CharacterMenu".
+    // Found first: building the riders adds objects, which would move the list being walked.
+    scene::SceneObject* characterMenu = nullptr;
     for (const auto& o : scene.objects())
-        if (o->name == "CharacterMenu") BuildCharacters(engine, player, *o);
+        if (o->name == "CharacterMenu") characterMenu = o.get();
+    if (characterMenu) BuildCharacters(engine, player, *characterMenu);
     // Last of all: the bend, the backdrop and the surroundings find what they move.
     BuildDecorations(engine, options.freeCamera);
     // Shapes that pulse with the menu music.

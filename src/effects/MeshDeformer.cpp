@@ -5,12 +5,12 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <random>
 #include <string>
 #include <utility>
 
 #include "effects/SimpleFFT.h"
 #include "platform/Engine.h"
+#include "platform/clock/Random.h"
 #include "platform/log/Log.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneObject.h"
@@ -19,12 +19,10 @@
 namespace {
 
 template <class T>
-void FisherYates(std::vector<T>& array) {
+void FisherYates(std::vector<T>& array, clocks::Random& random) {
     if (array.size() <= 1) return;
-    std::mt19937 generator;  // default seed: shuffles never draw on the engine's random source
     for (size_t m = array.size(); m >= 2; --m) {
-        // [0, m) from 32 random bits, the same on every standard library.
-        const auto k = static_cast<size_t>((static_cast<uint64_t>(generator()) * m) >> 32);
+        const auto k = static_cast<size_t>(random.Range(0, static_cast<int>(m)));
         std::swap(array[k], array[m - 1]);
     }
 }
@@ -117,9 +115,9 @@ void MeshDeformer::Update() {
         if (m_shuffleElapsed >= shuffleRate) {
             m_shuffleElapsed = 0.0f;
             if (deformationType == DefromationType::Fractured)
-                Shuffle(m_oVertices);
+                Shuffle(m_oVertices, engine().random);
             else
-                Shuffle(m_unique);
+                Shuffle(m_unique, engine().random);
         }
     }
 
@@ -226,13 +224,14 @@ void MeshDeformer::UpdateMeshBreaking() {
 }
 
 std::vector<std::shared_ptr<Vertex>>& MeshDeformer::Shuffle(
-    std::vector<std::shared_ptr<Vertex>>& array) {
-    FisherYates(array);
+    std::vector<std::shared_ptr<Vertex>>& array, clocks::Random& random) {
+    FisherYates(array, random);
     return array;
 }
 
-std::vector<glm::vec3>& MeshDeformer::Shuffle(std::vector<glm::vec3>& array) {
-    FisherYates(array);
+std::vector<glm::vec3>& MeshDeformer::Shuffle(std::vector<glm::vec3>& array,
+                                              clocks::Random& random) {
+    FisherYates(array, random);
     return array;
 }
 

@@ -8,7 +8,8 @@
 // Every frame step, in this order:
 //   1. UpdateFFT: take the sampler's array (shared, so its later writes are seen at once).
 //   2. Shuffle clock (only with shuffleVertices): frame time accumulates; at shuffleRate it
-//      resets and shuffles the rest positions (Fractured) or the group array (Solid).
+//      resets and shuffles the rest positions (Fractured) or the group array (Solid), drawing
+//      on the engine's random source.
 //   3. Target clock: below m_rate the frame time is added; otherwise the clock resets, the
 //      attractor is placed and the targets recomputed (UpdateMeshBreaking or UpdateMeshSolid).
 //      The frame that finds the clock expired adds nothing, so the period is m_rate plus up to
@@ -49,6 +50,9 @@
 #include "platform/routine/Routine.h"
 #include "platform/scene/Behaviour.h"
 
+namespace clocks {
+class Random;
+}
 namespace render {
 class MeshRenderer;
 }
@@ -102,13 +106,14 @@ class MeshDeformer : public scene::Behaviour {
     float GetApproximationDeformation(const glm::vec3& position);
     float GetRamdomValue();
     float ScaleDeformation(float amount) const;
-    // Fisher-Yates, in place, with a fresh default-seeded generator each call (not the engine's
-    // random source): for m from the length down to 2, swap element m - 1 with a random k in
-    // [0, m). Arrays of 0 or 1 element are left alone. Both variants make the same permutation
-    // for the same length.
+    // Fisher-Yates, in place, drawing from `random` (the deformer passes the engine's random
+    // source, so each shuffle is a new permutation and a replay makes the same ones): for m
+    // from the length down to 2, swap element m - 1 with a random k in [0, m). Arrays of 0 or 1
+    // element are left alone and draw nothing. Both variants make the same permutation from the
+    // same state of the source.
     static std::vector<std::shared_ptr<Vertex>>& Shuffle(
-        std::vector<std::shared_ptr<Vertex>>& array);
-    static std::vector<glm::vec3>& Shuffle(std::vector<glm::vec3>& array);
+        std::vector<std::shared_ptr<Vertex>>& array, clocks::Random& random);
+    static std::vector<glm::vec3>& Shuffle(std::vector<glm::vec3>& array, clocks::Random& random);
 
     // Waits 1 second of game time, then disables this deformer (the mesh keeps its shape).
     // Start it with StartRoutine(DeactivateDelayed()).

@@ -27,10 +27,11 @@ void SimpleFFT::Start() {
 void SimpleFFT::Update() {
     if (!audioSource || !m_spectrum) return;
     if (engine().input.GetKeyDown("space")) {
+        // A stopped source stays stopped: where the game is silent, the key starts nothing.
         if (audioSource->isPlaying())
-            audioSource->Stop();
+            audioSource->Pause();
         else
-            audioSource->Play();
+            audioSource->UnPause();
     }
     // The spectrum of silence is all zeros: no need to compute it every frame of a run.
     if (audioSource->OutputSilentFor(analyser_.fftSize())) {

@@ -5,8 +5,9 @@
 // zero array stays, so deformers that took it see no spectrum. Otherwise it remembers the
 // MeshDeformer on its own object (never read).
 //
-// Every frame step: the space key going down pauses the source if it plays, else plays it (the
-// sound player has no pause: Stop, and Play from the start); then the array is refilled from
+// Every frame step: the space key going down pauses the source if it plays and resumes it where
+// it was if it is paused; a stopped source stays stopped, so the key never starts music where
+// the game is silent (the game-over menu); then the array is refilled from
 // the source's last fftSize (256) output samples, channel 0, Blackman-Harris window (see
 // sound::Spectrum for the scale): two frequency bins a band, enough for the bands and cheap
 // enough for every frame. At the mixer's 48 kHz each band is 375 Hz wide; band 0 starts at

@@ -92,6 +92,9 @@ void EventManager::Awake() {
     RequestBanner();
     if (levelUpParticleEffect) levelUpParticleEffect->Stop();
     if (impactParticleEffect) impactParticleEffect->Stop();
+    engine().ui.clickGate = [this](const ui::Button& control, glm::vec2 point) {
+        return controls.Allow(engine(), control, point);
+    };
     ShowMainMenu();
 }
 
@@ -102,6 +105,7 @@ void EventManager::Start() {
 void EventManager::OnDestroy() {
     // The texts belong to this scene; a later scene finds its own.
     ResetClassState();
+    engine().ui.clickGate = nullptr;
 }
 
 void EventManager::ReferencesOf(scene::References& refs) {
@@ -286,12 +290,33 @@ void EventManager::GamePlayPauseUI(bool isPaused) {
         HideUI(gamePauseUI);
 }
 
+bool EventManager::Covered() const {
+    const platform::Engine& e = engine();
+    return (e.adverts && e.adverts->showingCount() > 0) || (e.review && e.review->sheetOpen());
+}
+
+void EventManager::PauseUnderCover() {
+    const bool covered = Covered();
+    const bool live = playerController && playerController->acceptInput;
+    if (covered && !pausedUnderCover_ && live && !TunnelFlexStop) {
+        GamePlayPauseUI(true);
+        pausedUnderCover_ = true;
+    } else if (!covered && pausedUnderCover_) {
+        pausedUnderCover_ = false;
+        if (live && engine().clock.timeScale == 0.0f) GamePlayPauseUI(false);
+    }
+}
+
 void EventManager::GamePausePlay(bool isPaused) {
     TunnelFlexStop = isPaused;
     engine().clock.timeScale = isPaused ? 0.0f : 1.0f;
 }
 
 void EventManager::GameOverMenu() {
+    if (Covered()) {
+        StartRoutine(GameOverMenuAfterCover());
+        return;
+    }
     TunnelManager::generateThreats = false;
     ScoreManager::calculateScore = false;
     if (playerController) playerController->acceptInput = false;
@@ -339,8 +364,14 @@ void EventManager::ShowInterstitial() {
     StartRoutine(ShowInterstitialAdd());
 }
 
+routine::Routine EventManager::GameOverMenuAfterCover() {
+    co_await routine::Until{[this] { return !Covered(); }};
+    GameOverMenu();
+}
+
 routine::Routine EventManager::ShowInterstitialAdd() {
     co_await routine::Seconds{1.0f};
+    if (Covered()) co_await routine::Until{[this] { return !Covered(); }};
     if (interstitial && interstitial->CanShow())
         interstitial->Show();
     else
@@ -404,33 +435,38 @@ void EventManager::CheckForReviewRequest() {
     if (_reviewManager) _reviewManager->RateAndReview();
 }
 
-routine::Routine EventManager::FlashIn(ui::Group* group) {
+routine::Routine EventManager::FlashIn(ui::Group* group, uint64_t turn) {
     // A group's alpha stays within 0..1, so the last step lands on the end exactly.
-    while (group->alpha < 1.0f) {
+    while (group->alpha < 1.0f && fadeTurn_[group] == turn) {
         group->alpha = ui::Group::Clamped(group->alpha + engine().clock.deltaTime() / fadeSpeed);
         co_await routine::NextFrame{};
     }
 }
 
-routine::Routine EventManager::FlashOut(ui::Group* group) {
-    while (group->alpha > 0.0f) {
+routine::Routine EventManager::FlashOut(ui::Group* group, uint64_t turn) {
+    while (group->alpha > 0.0f && fadeTurn_[group] == turn) {
         group->alpha = ui::Group::Clamped(group->alpha - engine().clock.deltaTime() / fadeSpeed);
         co_await routine::NextFrame{};
     }
 }
 
 void EventManager::Restart() {
-    StartRoutine(RestartGame(gameOverFlash, 0.1f));
+    controls.HoldWhile(StartRoutine(RestartGame(gameOverFlash, 0.1f)));
 }
 
 routine::Routine EventManager::RestartGame(ui::Group* group, float delay) {
     if (delay != 0.0f) co_await routine::Seconds{delay};
     HideGameOVerMenu();
     HideInGameUI();
-    if (group) co_await FlashIn(group);
+    // The latest flash wins: a restart whose flash a later one took over goes no further (two
+    // restarts pulling one flash in and out between them left the screen white for good).
+    const uint64_t turn = group ? ++fadeTurn_[group] : 0;
+    if (group) co_await FlashIn(group, turn);
+    if (group && fadeTurn_[group] != turn) co_return;
     TunnelManager::ClearRemainingThreats();
     if (scoreManager) scoreManager->FinaliseScores();
-    if (group) co_await FlashOut(group);
+    if (group) co_await FlashOut(group, turn);
+    if (group && fadeTurn_[group] != turn) co_return;
     StartGame(false);
     // Once more after the run start's own request: whichever load ends last is the one held.
     RequestInterstitial();
@@ -447,7 +483,7 @@ void EventManager::GameOver() {
     TunnelManager::generateThreats = false;
     ScoreManager::calculateScore = false;
     if (playerController) playerController->acceptInput = false;
-    StartRoutine(GameOverCleanUp(gameOverFlash, fadeSpeed * 0.5f));
+    controls.HoldWhile(StartRoutine(GameOverCleanUp(gameOverFlash, fadeSpeed * 0.5f)));
     if (playerController) playerController->speed = 8.0f;
 }
 
@@ -459,8 +495,9 @@ routine::Routine EventManager::GameOverCleanUp(ui::Group* group, float delay) {
     ShowMainMenu();
     if (flashIsActive || !group) co_return;
     flashIsActive = true;
-    co_await FlashIn(group);
-    co_await FlashOut(group);
+    const uint64_t turn = ++fadeTurn_[group];
+    co_await FlashIn(group, turn);
+    co_await FlashOut(group, turn);
     flashIsActive = false;
 }
 

@@ -17,6 +17,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "flow/ControlGuard.h"
 #include "platform/routine/Routine.h"
 #include "platform/scene/Behaviour.h"
 
@@ -85,6 +86,10 @@ class EventManager : public scene::Behaviour {
     sound::SoundPlayer* GameIn = nullptr;        // "BGMGame"
     std::vector<std::shared_ptr<const sound::Clip>> gameInClips;
     std::vector<std::shared_ptr<const sound::Clip>> gameInClipsCrazyMode;
+    // Every click of the UI passes it first: a control whose operation is under way ignores a
+    // second press (installed while this controller lives; the restart and the way back to the
+    // menu hold every control until their flash is over).
+    ControlGuard controls;
 
     static ui::Text* levelUpInfoText;            // "LevelUpInfoText"
     static ui::Text* currentLEvelText;           // "Current Level Text"
@@ -127,6 +132,11 @@ class EventManager : public scene::Behaviour {
     void BackMainMenuFromCharacterMenu();
     void ShowInGameUI();
     void HideInGameUI();
+    // A card or sheet of the outside services (an advert, the rating sheet) is over the game.
+    // It takes the player's eyes off a run as a lost window focus does: the run is paused through
+    // the pause control while it is up, and goes on when it has gone (unless the player had paused
+    // it). Nothing stacks over it: the interstitial and the game-over menu wait for it to go.
+    bool Covered() const;
     void Show(ui::Group* group);
     void ShowUI(ui::Group* group) { Show(group); }
     void Hide(ui::Group* group);
@@ -181,19 +191,26 @@ class EventManager : public scene::Behaviour {
     static void ResetClassState();
 
   private:
-    // The latest fade asked of a group wins: an earlier one still running ends. Two fades in
-    // opposite directions would otherwise cancel each other's steps and both run for ever (a
-    // play pressed while the opening menu's fade-in waits left the menu stuck half-seen).
+    // The latest fade or flash asked of a group wins: an earlier one still running ends. Two
+    // fades in opposite directions would otherwise cancel each other's steps and both run for
+    // ever (a play pressed while the opening menu's fade-in waits left the menu stuck half-seen;
+    // two restarts left the flash white).
     std::unordered_map<const ui::Group*, uint64_t> fadeTurn_;
     // The latest loads, until they end (a handle that fails to load is simply let go later).
     std::shared_ptr<outside::Advert> pendingInterstitial_;
     std::shared_ptr<outside::Advert> pendingRewarded_;
+    bool pausedUnderCover_ = false;
+    // Pauses a live run under a card or sheet, and resumes it once the cover has gone (Update).
+    void PauseUnderCover();
+    routine::Routine GameOverMenuAfterCover();
     // What leaving a paused run for a menu does first: time runs again, the run's flags go off,
     // its score is dropped (not finalised) and the threats ahead are cleared.
     void DropPausedRun();
     // The flash group's fade in or out over fadeSpeed, as the restart and the clean-up run it.
-    routine::Routine FlashIn(ui::Group* group);
-    routine::Routine FlashOut(ui::Group* group);
+    // One flash, in and out, holds one turn of the group (fadeTurn_): a later flash or fade of
+    // the group ends it where it is, as with the fades.
+    routine::Routine FlashIn(ui::Group* group, uint64_t turn);
+    routine::Routine FlashOut(ui::Group* group, uint64_t turn);
     // True, after one error naming the routine and this object, when target is missing.
     bool Missing(const void* target, const char* routine, const char* what) const;
 };

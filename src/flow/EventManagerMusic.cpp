@@ -81,7 +81,10 @@ void EventManager::GameInMusicInit() {
 }
 
 void EventManager::Update() {
-    // A run's tracks follow one another; pausing keeps acceptInput, so the music plays on.
-    if (playerController && playerController->acceptInput && GameIn && !GameIn->isPlaying())
+    PauseUnderCover();
+    // A run's tracks follow one another; pausing keeps acceptInput, so the music plays on. A
+    // track held by the sampler's key has not ended.
+    if (playerController && playerController->acceptInput && GameIn && !GameIn->isPlaying() &&
+        !GameIn->isPaused())
         GameInMusic();
 }

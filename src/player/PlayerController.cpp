@@ -114,11 +114,16 @@ void PlayerController::FixedUpdate() {
     const float dt = clocks::Clock::fixedDeltaTime;
     if (!EventManager::TunnelFlexStop && player) {
         player->MovePosition(player->position() + player->transform().forward() * dt * speed);
-        const glm::quat target = scene::Euler(wantedRotation);
-        player->MoveRotation(scene::Nlerp(player->rotation(), target, dt * rotationSpeed));
+        player->MoveRotation(RollTowards(player->rotation(), wantedRotation, rotationSpeed));
     }
     if (mainCameraShake && mainCameraShake->shake)
         mainCameraShake->StartRoutine(mainCameraShake->Shake(0.3f, 0.1f));
+}
+
+glm::quat PlayerController::RollTowards(const glm::quat& rotation, const glm::vec3& wanted,
+                                        float rotationSpeed) {
+    return scene::Nlerp(rotation, scene::Euler(wanted),
+                        clocks::Clock::fixedDeltaTime * rotationSpeed);
 }
 
 void PlayerController::ReferencesOf(scene::References& refs) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
 #include "platform/scene/Behaviour.h"
@@ -49,6 +50,11 @@ class PlayerController : public scene::Behaviour {
     void Update() override;
     void FixedUpdate() override;
     void ReferencesOf(scene::References& refs) override;
+
+    // One physics step of the roll: from rotation towards the Euler angles wanted, by the step
+    // time times the turning rate (the fairness check plays the roll through this too).
+    static glm::quat RollTowards(const glm::quat& rotation, const glm::vec3& wanted,
+                                 float rotationSpeed);
 
   private:
     void ResetModelTilt();

@@ -25,6 +25,13 @@ void ThreatDetectionController::OnTriggerEnter(physics::Collider& other) {
     if ((threatLayer & (1u << threat.layer())) == 0) return;
     threat.SetActive(false);
     if (!playerController || !playerController->acceptInput) return;
+    // A run is struck once. Nothing hits a halted world (paused, or frozen by the hit itself: a
+    // threat still moving through the standing player would replay the whole hit, its event, its
+    // advert and its game-over menu), and a struck run stays struck until a continue or a restart
+    // starts it again (every run start raises gameNumber).
+    if (EventManager::TunnelFlexStop || engine().clock.timeScale == 0.0f) return;
+    if (eventManager && eventManager->gameNumber == struckRun_) return;
+    if (eventManager) struckRun_ = eventManager->gameNumber;
     ++hitCount;
 
     if (Character* c = CharacterManager::activeCharacter) {

@@ -5,7 +5,8 @@
 // failure sound, the hit is logged ("hit_obstacle" with the level), the camera shakes, the world
 // freezes (TunnelFlexStop), and the flow controller opens the game-over menu at once, or through
 // the interstitial path on every third run (gameNumber a multiple of 3). Outside a run a touching
-// threat just vanishes.
+// threat just vanishes, and so does one that reaches a halted world (paused, or already struck):
+// a run is struck once, until a continue or a restart starts it again.
 #pragma once
 
 #include <cstdint>
@@ -28,4 +29,7 @@ class ThreatDetectionController : public scene::Behaviour {
     // Hits that ended a run since the scene was built (for --stats and tests).
     static int hitCount;
     static void ResetClassState() { hitCount = 0; }
+
+  private:
+    int struckRun_ = 0;  // the flow's gameNumber of the run struck last; runs start from 2
 };

@@ -28,4 +28,6 @@ enum class ThreatShape {
 
 // The names as level files write them ("Coming", "SpinLeftRight", ...).
 std::optional<ThreatTypes> ThreatTypeNamed(std::string_view name);
+// The level files' name of a type; "" for a value outside the table.
+std::string_view ThreatTypeName(ThreatTypes type);
 std::optional<ThreatShape> ThreatShapeNamed(std::string_view name);

@@ -233,11 +233,13 @@ TEST(MeshDeformerTest, NothingMovesBeforeTheFirstRecomputation) {
     EXPECT_EQ(rig.deformer->targetVertices(), rig.source->vertices());
 }
 
-TEST(MeshDeformerTest, ShufflePermutesInPlaceTheSameWayForBothArrays) {
+TEST(MeshDeformerTest, ShufflePermutesInPlaceTheSameWayForBothArraysFromTheSameSource) {
+    clocks::Random random(11);
     std::vector<glm::vec3> none, one = {{1, 2, 3}};
-    EXPECT_EQ(&MeshDeformer::Shuffle(none), &none);
+    EXPECT_EQ(&MeshDeformer::Shuffle(none, random), &none);
     EXPECT_TRUE(none.empty());
-    EXPECT_EQ(MeshDeformer::Shuffle(one), (std::vector<glm::vec3>{{1, 2, 3}}));
+    EXPECT_EQ(MeshDeformer::Shuffle(one, random), (std::vector<glm::vec3>{{1, 2, 3}}));
+    EXPECT_EQ(random.NextU32(), clocks::Random(11).NextU32()) << "nothing drawn for them";
 
     std::vector<glm::vec3> points;
     std::vector<std::shared_ptr<Vertex>> groups;
@@ -246,8 +248,9 @@ TEST(MeshDeformerTest, ShufflePermutesInPlaceTheSameWayForBothArrays) {
         groups.push_back(std::make_shared<Vertex>(points.back(), glm::vec3(0), i));
     }
     const auto before = groups;
-    EXPECT_EQ(&MeshDeformer::Shuffle(points), &points);
-    EXPECT_EQ(&MeshDeformer::Shuffle(groups), &groups);
+    clocks::Random a(5), b(5);
+    EXPECT_EQ(&MeshDeformer::Shuffle(points, a), &points);
+    EXPECT_EQ(&MeshDeformer::Shuffle(groups, b), &groups);
     std::vector<int> order;
     for (int i = 0; i < 100; ++i) {
         ASSERT_EQ(static_cast<float>(groups[i]->indices[0]), points[i].x) << "same permutation";
@@ -261,6 +264,39 @@ TEST(MeshDeformerTest, ShufflePermutesInPlaceTheSameWayForBothArrays) {
     EXPECT_NE(order, identity) << "and not the identity";
     EXPECT_TRUE(std::is_permutation(groups.begin(), groups.end(), before.begin()))
         << "the same objects, moved";
+}
+
+// The order of the rest positions after each of a few frames that shuffle.
+std::vector<std::vector<glm::vec3>> RestOrders(uint64_t seed, int frames) {
+    DeformRig rig(PointsMesh(40), false, seed);
+    rig.deformer->deformationType = DefromationType::Fractured;
+    rig.deformer->shuffleVertices = true;
+    rig.deformer->shuffleRate = 0.0f;  // every frame
+    std::vector<std::vector<glm::vec3>> orders;
+    for (int i = 0; i < frames; ++i) {
+        rig.Frame();
+        orders.push_back(rig.deformer->restVertices());
+    }
+    return orders;
+}
+
+TEST(MeshDeformerTest, EachShuffleIsANewPermutationAndAReplayMakesTheSameOnes) {
+    const auto orders = RestOrders(3, 4);
+    // Were every call the same permutation P, the rest order would go P, P.P, P.P.P: the step
+    // from one frame to the next would always be the first frame's.
+    const auto start = PointsMesh(40)->vertices();
+    auto step = [](const std::vector<glm::vec3>& from, const std::vector<glm::vec3>& to) {
+        std::vector<size_t> where;
+        for (const glm::vec3& p : to)
+            where.push_back(std::find(from.begin(), from.end(), p) - from.begin());
+        return where;
+    };
+    const auto first = step(start, orders[0]);
+    EXPECT_FALSE(orders[0] == start) << "the first shuffle moved them";
+    for (size_t i = 1; i < orders.size(); ++i)
+        EXPECT_FALSE(step(orders[i - 1], orders[i]) == first) << "shuffle " << i + 1;
+    EXPECT_TRUE(RestOrders(3, 4) == orders) << "the same seed, the same shuffles";
+    EXPECT_FALSE(RestOrders(4, 4) == orders) << "another seed, other shuffles";
 }
 
 TEST(MeshDeformerTest, SolidShuffleChangesWhichBandDrivesWhichGroup) {

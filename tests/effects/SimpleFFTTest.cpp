@@ -1,5 +1,5 @@
 // SimpleFFTTest: which player is sampled, the warning without one, the bands of a playing tone,
-// the shared array, and the space key.
+// the shared array, and the space key that pauses and resumes.
 #include "effects/SimpleFFT.h"
 
 #include <gtest/gtest.h>
@@ -95,10 +95,10 @@ TEST(SimpleFFTTest, AGivenSourceWinsOverTheOwnPlayer) {
     EXPECT_EQ(fft.deformer, nullptr);
 }
 
-TEST(SimpleFFTTest, SpaceKeyStopsAPlayingSourceAndPlaysAStoppedOne) {
+TEST(SimpleFFTTest, SpaceKeyPausesAndResumesThePlaceAndNeverStartsAStoppedSource) {
     platform::Engine engine(1);
     SpaceKey keys;
-    keys.frames = {3, 6};
+    keys.frames = {3, 6, 9};
     engine.inputSource = &keys;
     scene::SceneObject& o = engine.scene.Create("Music");
     auto& player = o.AddBehaviour<sound::SoundPlayer>(sound::Clip::Sine("Tone", 440.0, 5.0));
@@ -107,13 +107,27 @@ TEST(SimpleFFTTest, SpaceKeyStopsAPlayingSourceAndPlaysAStoppedOne) {
     engine.Frame(kFrame);
     engine.Frame(kFrame);
     EXPECT_TRUE(player.isPlaying());
-    engine.Frame(kFrame);  // frame 3
+    engine.Frame(kFrame);  // frame 3: held
     EXPECT_FALSE(player.isPlaying());
+    EXPECT_TRUE(player.isPaused());
+    const double held = player.time();
+    EXPECT_GT(held, 0.0);
     engine.Frame(kFrame);
     engine.Frame(kFrame);
     EXPECT_FALSE(player.isPlaying());
-    engine.Frame(kFrame);  // frame 6
+    EXPECT_DOUBLE_EQ(player.time(), held);
+    engine.Frame(kFrame);  // frame 6: on from where it was, not from the start
     EXPECT_TRUE(player.isPlaying());
+    EXPECT_GE(player.time(), held);
+    EXPECT_LT(player.time(), held + 2 * kFrame);
+
+    // Stopped by the game (a silent screen): the key starts nothing.
+    player.Stop();
+    engine.Frame(kFrame);
+    engine.Frame(kFrame);
+    engine.Frame(kFrame);  // frame 9
+    EXPECT_FALSE(player.isPlaying());
+    EXPECT_FALSE(player.isPaused());
 }
 
 }  // namespace

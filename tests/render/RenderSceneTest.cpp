@@ -212,4 +212,36 @@ TEST_F(RenderLevel10Test, DeepInARunTheTunnelWearsItsLevelsColourInFewDrawCalls)
     EXPECT_GT(threatPixels, 1000);
 }
 
+class RenderCrazyMenuTest : public RenderSceneTest {
+  protected:
+    int StartLevel() const override { return 33; }
+};
+
+// The crazy title's text, drawn over frames, sweeps from cyan to pink: read from the picture.
+TEST_F(RenderCrazyMenuTest, TheCrazyTitleIsDrawnSweepingBetweenCyanAndPink) {
+    engine.renderer = nullptr;  // only the frames looked at are drawn
+    Frames(30);
+    Click("CrazySwitch");
+    Frames(90);  // past the flash of the switch
+    // The middle of the title, clear of the glowing stars at its ends.
+    const glm::ivec4 box = ScreenBox("CrazyTitleText");
+    const int cut = (box.z - box.x) / 5;
+    auto near = [](float hue) {
+        return [hue](const glm::ivec4& c) {
+            const glm::vec3 got = Hsv(glm::vec3(c) / 255.0f);
+            return got.y > 0.5f && got.z > 0.6f && HueDistance(got.x, hue) < 15.0f;
+        };
+    };
+    const float cyan = Hsv({0.2f, 0.95f, 1.0f}).x, pink = Hsv({1.0f, 0.25f, 0.85f}).x;
+    int mostCyan = 0, mostPink = 0;
+    for (int i = 0; i < 30; ++i) {
+        Frames(1);
+        const Picture p = Redraw("crazy-title-" + std::to_string(i));
+        mostCyan = std::max(mostCyan, p.Count(box.x + cut, box.y, box.z - cut, box.w, near(cyan)));
+        mostPink = std::max(mostPink, p.Count(box.x + cut, box.y, box.z - cut, box.w, near(pink)));
+    }
+    EXPECT_GT(mostCyan, 500);
+    EXPECT_GT(mostPink, 500);
+}
+
 }  // namespace

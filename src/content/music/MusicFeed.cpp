@@ -14,9 +14,12 @@ namespace {
 
 void Install(sound::SoundPlayer* player, sound::ClipRef clip) {
     if (!player) return;
-    const bool asked = player->isPlaying();
+    const bool asked = player->isPlaying(), held = player->isPaused();
     player->clip = std::move(clip);
-    if (asked) player->Play();
+    if (!asked && !held) return;
+    // The real track takes the waiting one's place, held at its start if that one was held.
+    player->Play();
+    if (held) player->Pause();
 }
 
 }  // namespace

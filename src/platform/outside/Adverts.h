@@ -30,6 +30,9 @@ class Adverts {
                                                  const AdRequest& request) = 0;
 
     virtual void Pump(double unscaledTime) = 0;
+
+    // Adverts whose full-screen content is over the game now.
+    virtual int showingCount() const = 0;
 };
 
 }  // namespace outside

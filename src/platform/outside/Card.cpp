@@ -16,10 +16,11 @@ namespace outside {
 
 namespace {
 
-scene::SceneObject& Place(scene::SceneObject& parent, const std::string& name, glm::vec2 position,
-                          glm::vec2 size) {
+scene::SceneObject& Place(scene::SceneObject& parent, const std::string& name, glm::vec2 anchor,
+                          glm::vec2 position, glm::vec2 size) {
     scene::SceneObject& o = parent.scene().Create(name, &parent);
     auto& rect = o.AddBehaviour<ui::Rect>();
+    rect.anchorMin = rect.anchorMax = anchor;
     rect.anchoredPosition = position;
     rect.sizeDelta = size;
     return o;
@@ -29,7 +30,11 @@ scene::SceneObject& Place(scene::SceneObject& parent, const std::string& name, g
 
 Card& Card::Create(scene::Scene& scene, const std::string& name, const std::string& title) {
     scene::SceneObject& root = scene.Create(name);
-    root.AddBehaviour<ui::Canvas>().sortOrder = sortOrder;
+    auto& canvas = root.AddBehaviour<ui::Canvas>();
+    canvas.sortOrder = sortOrder;
+    // The whole reference rectangle on the screen, whatever its shape: a card laid out for a
+    // portrait phone keeps its controls in a landscape or a small window too.
+    canvas.expand = true;
     root.AddBehaviour<ui::Group>();  // interactable and blocking: the game beneath is out of reach
     // Without a Rect the backdrop fills the canvas, the whole screen.
     auto& backdrop = scene.Create(name + "Backdrop", &root).AddBehaviour<ui::Image>();
@@ -40,8 +45,8 @@ Card& Card::Create(scene::Scene& scene, const std::string& name, const std::stri
 }
 
 ui::Text& Card::AddText(const std::string& name, const std::string& text, glm::vec2 position,
-                        float fontSize) {
-    scene::SceneObject& o = Place(object(), name, position, {480.0f, fontSize * 1.5f});
+                        float fontSize, glm::vec2 anchor) {
+    scene::SceneObject& o = Place(object(), name, anchor, position, {480.0f, fontSize * 1.5f});
     auto& t = o.AddBehaviour<ui::Text>();
     t.text = text;
     t.fontSize = fontSize;
@@ -50,8 +55,8 @@ ui::Text& Card::AddText(const std::string& name, const std::string& text, glm::v
 }
 
 ui::Button& Card::AddButton(const std::string& name, const std::string& label, glm::vec2 position,
-                            glm::vec2 size, std::function<void()> onClick) {
-    scene::SceneObject& o = Place(object(), name, position, size);
+                            glm::vec2 size, std::function<void()> onClick, glm::vec2 anchor) {
+    scene::SceneObject& o = Place(object(), name, anchor, position, size);
     auto& image = o.AddBehaviour<ui::Image>();
     image.color = {0.3f, 0.3f, 0.35f, 1.0f};
     auto& button = o.AddBehaviour<ui::Button>();

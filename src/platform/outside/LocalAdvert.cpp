@@ -61,9 +61,12 @@ void LocalAdvert::Show(std::function<void(const Reward&)> onReward) {
     card_->onGone = [weak] {
         if (auto self = weak.lock()) self->CardGone();
     };
-    close_ = &card_->AddButton("AdCloseButton", "X", {200.0f, 400.0f}, {80.0f, 80.0f}, [weak] {
-        if (auto self = weak.lock()) self->CloseClicked();
-    });
+    // In the screen's top right corner, wherever that is: never off a short or narrow window.
+    close_ = &card_->AddButton("AdCloseButton", "X", {-60.0f, -60.0f}, {80.0f, 80.0f},
+                               [weak] {
+                                   if (auto self = weak.lock()) self->CloseClicked();
+                               },
+                               {1.0f, 1.0f});
     if (kind() == AdKind::Rewarded) {
         countdown_ = &card_->AddText("AdCountdown", "", {0.0f, 0.0f}, 36.0f);
         Tick(shownAt_);

@@ -3,12 +3,12 @@
 // A load completes loadDelay seconds of unscaled time after it starts (counted from the last
 // Pump), with success, or with failure (AdError::noFill) in the NoFill mode. Show puts a card
 // (see Card.h) named "AdCard" over everything, with the text "Advert" and a close button on the
-// object "AdCloseButton". A rewarded card also shows a countdown ("AdCountdown"); its close
-// button is not interactable until rewardCountdown seconds of unscaled time have run out, and
-// closing it then earns the reward. In the FailShow mode Show builds no card and raises
-// onFailedToShow (AdError::showFailed). The card is closed by a click that the UI dispatches;
-// the close events follow at the next Pump, the same frame when the engine pumps after the UI.
-// The host maps its --ads option with ModeNamed.
+// object "AdCloseButton", in the screen's top right corner. A rewarded card also shows a countdown
+// ("AdCountdown"); its close button is not interactable until rewardCountdown seconds of unscaled
+// time have run out, and closing it then earns the reward. In the FailShow mode Show builds no card
+// and raises onFailedToShow (AdError::showFailed). The card is closed by a click that the UI
+// dispatches; the close events follow at the next Pump, the same frame when the engine pumps after
+// the UI. The host maps its --ads option with ModeNamed.
 #pragma once
 
 #include <functional>
@@ -60,7 +60,7 @@ class LocalAdverts : public Adverts {
         return kind == AdKind::Interstitial ? interstitialLoads_ : rewardedLoads_;
     }
     // Adverts whose card is on the screen.
-    int showingCount() const { return static_cast<int>(showing_.size()); }
+    int showingCount() const override { return static_cast<int>(showing_.size()); }
 
   private:
     friend class LocalAdvert;

@@ -45,7 +45,7 @@ class LocalReview : public ReviewService {
     void Pump(double unscaledTime) override;
 
     ReviewMode mode() const { return mode_; }
-    bool sheetOpen() const { return sheet_ != nullptr; }
+    bool sheetOpen() const override { return sheet_ != nullptr; }
     // Stars given on the last sheet closed with a star; 0 before any.
     int rating() const { return rating_; }
 

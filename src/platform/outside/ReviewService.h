@@ -21,6 +21,8 @@ class ReviewService {
     // Shows the review to the player; completes when it is over, or with launchFailed for a
     // missing or used token.
     virtual std::shared_ptr<ReviewOperation> LaunchReviewFlow(std::shared_ptr<ReviewInfo> info) = 0;
+    // The review's sheet is over the game now (the game treats it as a lost focus).
+    virtual bool sheetOpen() const = 0;
 
     virtual void Pump(double unscaledTime) = 0;
 };

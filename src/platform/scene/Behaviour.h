@@ -3,7 +3,8 @@
 // Lifecycle, in this order (the engine calls these; game code never does):
 //   Awake        once, when the object is first active in the hierarchy (at creation if it is
 //                created active, else when it first becomes active), even if the behaviour is
-//                disabled.
+//                disabled. While content builds the scene, it waits for the build to end, so
+//                every field the builder sets is there (Scene.h, the build scope).
 //   OnEnable     each time the behaviour becomes enabled and its object active in the hierarchy.
 //   Start        once, in the start phase of the first frame after it was enabled (frame phase 3).
 //   Update       every frame step (phase 4), in creation order, while active and enabled.

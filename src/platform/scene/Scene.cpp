@@ -135,13 +135,14 @@ std::vector<SceneObject*> Scene::FindObjectsWithTag(const std::string& tag) cons
 }
 
 void Scene::Wake(Behaviour& b) {
-    if (b.awake_ || b.destroyed_) return;
+    if (b.awake_ || b.destroyed_ || building()) return;
     b.awake_ = true;
     b.Awake();
 }
 
 void Scene::Enable(Behaviour& b) {
-    if (b.live_ || b.destroyed_) return;
+    // One still waiting for its creation step is enabled after it, when the build ends.
+    if (b.live_ || b.destroyed_ || !b.awake_) return;
     b.live_ = true;
     b.OnEnable();
     QueueStart(b);
@@ -151,6 +152,24 @@ void Scene::Disable(Behaviour& b) {
     if (!b.live_ || b.destroyed_) return;
     b.live_ = false;
     b.OnDisable();
+}
+
+void Scene::EndBuild() {
+    if (buildDepth_ == 0 || --buildDepth_ > 0) return;
+    // Index loop: creation steps may add behaviours (they wake at once, the build being over)
+    // and switch objects on or off (which this walk sees as it reaches them).
+    for (size_t i = 0; i < behaviours_.size(); ++i) {
+        Behaviour& b = *behaviours_[i];
+        if (b.awake_ || b.destroyed_ || b.destroyRequested_) continue;
+        // One whose Destroy was asked during the build never lived: nothing to wake.
+        if (!b.object_->activeInHierarchy() || b.object_->destroyRequested()) continue;
+        Wake(b);
+        if (b.enabled_ && b.object_->activeInHierarchy()) Enable(b);
+    }
+}
+
+void Scene::AbandonBuild() {
+    if (buildDepth_ > 0) --buildDepth_;
 }
 
 void Scene::QueueStart(Behaviour& b) {

@@ -9,11 +9,24 @@
 // Structural changes during a phase are safe: objects created during UpdateAll are not updated
 // until they have started; destroyed ones keep existing (and updating) until FlushDestroys.
 //
+// The scene's fields come first. While content builds the scene (between BeginBuild and
+// EndBuild, or for the life of a BuildScope) no creation step runs: a behaviour added to an
+// active object, on an object switched on, or copied by Instantiate waits, and so does its
+// OnEnable. EndBuild then wakes and enables every waiting behaviour whose object is active in
+// the hierarchy, in creation order, each with every field the builder set, as when a scene is
+// loaded. One whose object was switched off before the build ended wakes when the object is
+// first switched on, as always. Outside a build, a behaviour wakes at once: inside AddBehaviour
+// on an active object (so a caller that must set fields first adds it to an inactive object and
+// switches that on), or once Instantiate has copied and remapped the whole hierarchy (the copy
+// has the fields of the original). Behaviours already awake when a build begins enable and
+// disable at once during it.
+//
 // Find by name, tag or type sees only objects active in the hierarchy (the type search also has
 // an include-inactive form) and never an object whose Destroy was asked. Results come in
 // creation order.
 #pragma once
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -68,6 +81,13 @@ class Scene {
     // Every object in creation order, inactive ones and those waiting to be destroyed included.
     const std::vector<std::unique_ptr<SceneObject>>& objects() const { return objects_; }
 
+    // Opens a build scope (scopes nest). EndBuild closes one; closing the outermost runs the
+    // creation steps that waited, as above. AbandonBuild closes one without running them.
+    void BeginBuild() { ++buildDepth_; }
+    void EndBuild();
+    void AbandonBuild();
+    bool building() const { return buildDepth_ > 0; }
+
     void FixedUpdateAll();
     void StartPending();
     void UpdateAll();
@@ -106,7 +126,29 @@ class Scene {
     std::vector<SceneObject*> destroyQueue_;
     std::vector<Behaviour*> behaviourDestroyQueue_;
     uint64_t nextSerial_ = 1;
+    int buildDepth_ = 0;
     bool quitting_ = false;
+};
+
+// A build scope for its lifetime. Left by an exception it abandons the build: a scene that was
+// not built whole does not wake.
+class BuildScope {
+  public:
+    explicit BuildScope(Scene& scene) : scene_(scene), exceptions_(std::uncaught_exceptions()) {
+        scene_.BeginBuild();
+    }
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+    ~BuildScope() {
+        if (std::uncaught_exceptions() > exceptions_)
+            scene_.AbandonBuild();
+        else
+            scene_.EndBuild();
+    }
+
+  private:
+    Scene& scene_;
+    int exceptions_;
 };
 
 }  // namespace scene

@@ -2,9 +2,10 @@
 //
 // An object is active in the hierarchy when it and all its parents are active. Behaviours wake,
 // enable and disable as DESIGN's lifecycle says (see Behaviour.h): adding a behaviour to an
-// object active in the hierarchy wakes and enables it inside AddBehaviour; switching an object on
-// wakes (first time) and enables the behaviours of every object that becomes active in the
-// hierarchy, parents before children; switching it off disables them, children first.
+// object active in the hierarchy wakes and enables it inside AddBehaviour (during a build, when
+// the build ends: see Scene.h); switching an object on wakes (first time) and enables the
+// behaviours of every object that becomes active in the hierarchy, parents before children;
+// switching it off disables them, children first.
 // Objects are created and destroyed through the Scene; Destroy is deferred to the end of frame.
 #pragma once
 

@@ -227,11 +227,12 @@ void Mixer::Mix(float* out, int frames, int outRate) {
         std::fill(sum, sum + 2 * n, 0.0f);
         // Nothing called from here joins or leaves the list.
         for (SoundPlayer* p : players_) {
-            const bool sounding = p->main_.clip || !p->oneShots_.empty();
+            const bool clip = p->main_.clip && !p->paused_;  // a paused clip holds its place
+            const bool sounding = clip || !p->oneShots_.empty();
             if (!sounding && p->silentRun_ >= SoundPlayer::outputHistory) continue;
             std::fill(block, block + 2 * n, 0.0f);
             const float gain = Unit(p->volume);
-            if (p->main_.clip && !RenderVoice(p->main_, block, n, outRate, gain, p->loop, fade))
+            if (clip && !RenderVoice(p->main_, block, n, outRate, gain, p->loop, fade))
                 p->main_ = Voice();
             auto& shots = p->oneShots_;
             size_t kept = 0;

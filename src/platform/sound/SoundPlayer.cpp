@@ -7,6 +7,7 @@
 #include "platform/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/sound/Mixer.h"
 
 namespace sound {
 
@@ -47,6 +48,7 @@ void SoundPlayer::Release(Voice& voice) {
 
 void SoundPlayer::Play() {
     if (!CanPlay("Play")) return;
+    paused_ = false;
     Release(main_);
     if (!clip) {
         logging::Warning("sound player on '" + object().name + "': Play with no clip; ignored");
@@ -59,6 +61,7 @@ void SoundPlayer::Play() {
 }
 
 void SoundPlayer::Stop() {
+    paused_ = false;
     Release(main_);
     for (Voice& v : oneShots_) {
         // One-shots never loop, whatever the player's clip does.
@@ -66,6 +69,28 @@ void SoundPlayer::Stop() {
             engine().sound.Release(std::move(v), Unit(volume) * v.volumeScale, false);
     }
     oneShots_.clear();
+}
+
+void SoundPlayer::Pause() {
+    if (!isPlaying()) return;
+    paused_ = true;
+    // What was sounding fades out in the mixer; the clip keeps its place here.
+    if (registered_ && main_.rate != 0) {
+        Voice fading = main_;
+        engine().sound.Release(std::move(fading), Unit(volume) * main_.volumeScale, loop);
+    }
+}
+
+void SoundPlayer::UnPause() {
+    if (!paused_) return;
+    paused_ = false;
+    // Back in from silence without a click, where it was held.
+    if (main_.rate != 0) {
+        const int fade = Mixer::FadeFrames(main_.rate);
+        main_.level = 0.0f;
+        main_.slope = 1.0f / static_cast<float>(fade);
+        main_.ramp = fade;
+    }
 }
 
 void SoundPlayer::PlayOneShot(ClipRef oneShot, float volumeScale) {

@@ -1,13 +1,15 @@
 // SoundPlayer: plays a clip (music, a loop, a sound effect) and one-shots over it.
 //
 // Play() starts the clip from the beginning (the clip as it is at that call: assigning another
-// clip takes effect at the next Play). Stop() ends the clip and every one-shot. PlayOneShot adds
-// a sound that overlaps the clip and any other one-shots; it plays once at volume * volumeScale
-// and is not part of isPlaying() or time(), which are about the clip. volume and loop are read
-// while mixing, so changing them affects what is playing now.
-// Stopping is immediate for isPlaying(), time() and oneShotsPlaying(); what was sounding fades
-// out in the mixer over a few milliseconds, and a clip that starts away from zero fades in, so
-// neither clicks (Mixer.h).
+// clip takes effect at the next Play). Stop() ends the clip and every one-shot. Pause() holds a
+// playing clip where it is (isPlaying() turns false, isPaused() true, time() stays) and UnPause()
+// goes on from there; neither starts a clip that is not playing or paused, and Play or Stop end
+// a pause. One-shots are effects laid over the clip: a pause leaves them to finish. PlayOneShot
+// adds a sound that overlaps the clip and any other one-shots; it plays once at volume *
+// volumeScale and is not part of isPlaying() or time(), which are about the clip. volume and loop
+// are read while mixing, so changing them affects what is playing now. Stopping is immediate for
+// isPlaying(), time() and oneShotsPlaying(); what was sounding fades out in the mixer over a few
+// milliseconds, and a clip that starts away from zero fades in, so neither clicks (Mixer.h).
 //
 // The player registers with the engine's mixer (engine().sound) in OnEnable and leaves it in
 // OnDisable, which also stops everything: a disabled player is silent and stays stopped when
@@ -50,10 +52,13 @@ class SoundPlayer : public scene::Behaviour {
 
     void Play();
     void Stop();
+    void Pause();
+    void UnPause();
     void PlayOneShot(ClipRef oneShot, float volumeScale = 1.0f);
 
-    bool isPlaying() const { return main_.clip != nullptr; }
-    // Seconds into the clip that is playing (0 when stopped).
+    bool isPlaying() const { return main_.clip != nullptr && !paused_; }
+    bool isPaused() const { return paused_; }
+    // Seconds into the clip that is playing or paused (0 when stopped).
     double time() const;
     int oneShotsPlaying() const { return static_cast<int>(oneShots_.size()); }
 
@@ -83,6 +88,7 @@ class SoundPlayer : public scene::Behaviour {
     int historyPos_ = 0;             // where the next sample goes
     int silentRun_ = outputHistory;  // trailing zeros in history_, capped
     bool registered_ = false;
+    bool paused_ = false;  // main_ holds the paused clip and its place
 };
 
 }  // namespace sound

@@ -76,7 +76,9 @@ void EventSystem::Release(Pressed pressed, glm::vec2 point, glm::vec2 screen,
                           scene::Scene& scene) const {
     if (pressed == 0) return;
     Button* b = ButtonAt(point, screen, scene);
-    if (b && b->serial() == pressed) b->Click();
+    if (!b || b->serial() != pressed) return;
+    if (clickGate && !clickGate(*b, point)) return;
+    b->Click();
 }
 
 void EventSystem::Dispatch(input::Input& input, scene::Scene& scene) {

@@ -19,9 +19,14 @@
 // Listeners run inside Dispatch and may change the UI freely: each pointer is resolved afresh
 // from the scene as it is then, and a pressed button is remembered by its serial, never by a
 // pointer, so destroying it between press and release is safe.
+//
+// The game may put a gate in front of every click (clickGate): it is asked, with the button and
+// the point of the release, just before the click would be delivered, and a click it refuses
+// goes nowhere. Without one, every click goes through.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -42,6 +47,8 @@ class Button;
 class EventSystem {
   public:
     void Dispatch(input::Input& input, scene::Scene& scene);
+
+    std::function<bool(const Button& button, glm::vec2 point)> clickGate;
 
     // The button a press at screenPoint (pixels, origin bottom-left) would reach now, or null.
     // The screen size is the one Canvas::ScreenSize reports for scene.

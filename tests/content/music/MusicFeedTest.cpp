@@ -89,6 +89,20 @@ TEST_F(MusicFeedTest, AMenuThatWasAskedForStartsItsTrackAndOneThatWasNotWaits) {
     EXPECT_TRUE(crazyMenu->isPlaying());
 }
 
+TEST_F(MusicFeedTest, AMenuHeldByThePlayerGetsItsTrackHeldAtTheStart) {
+    menu->Play();
+    Frame();
+    menu->Pause();  // the sampler's key held the stand-in
+    const auto track = Send(Slot::Menu, "Menu");
+    Frame();
+    EXPECT_EQ(menu->clip, track);
+    EXPECT_TRUE(menu->isPaused()) << "still held: the key is the player's";
+    menu->UnPause();
+    Frame();
+    EXPECT_TRUE(menu->isPlaying());
+    EXPECT_LT(menu->time(), 0.1) << "the real track, from its beginning";
+}
+
 TEST_F(MusicFeedTest, AFailedTrackIsLoggedAndLeftOut) {
     ready->Push({Slot::Run, nullptr, "music: 'Run Z' not made: no soundfont"});
     const auto a = Send(Slot::Run, "Run A");

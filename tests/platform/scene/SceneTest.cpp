@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -254,6 +255,117 @@ TEST_F(SceneTest, InstantiateWakesTheCopyAfterRemapping) {
     original.AddBehaviour<Checker>().child = &kid;
     auto& copy = scene.Instantiate(original);
     EXPECT_TRUE(copy.GetBehaviour<Checker>()->sawOwnChild);
+}
+
+// --- The build scope -------------------------------------------------------------------------
+
+// Its creation step copies a field that whoever adds it sets afterwards (as content does).
+class Greeter : public scene::Behaviour {
+  public:
+    explicit Greeter(std::vector<std::string>* journal) : journal_(journal) {}
+    std::string greeting = "unset";
+    void Awake() override { journal_->push_back(object().name + ".awake:" + greeting); }
+    void OnEnable() override { journal_->push_back(object().name + ".enable"); }
+
+  private:
+    std::vector<std::string>* journal_;
+};
+
+TEST_F(SceneTest, ABuiltSceneWakesOnlyWhenTheBuildEndsWithEveryFieldSetInCreationOrder) {
+    {
+        scene::BuildScope building(scene);
+        EXPECT_TRUE(scene.building());
+        auto& a = scene.Create("a");
+        a.AddBehaviour<Greeter>(&journal).greeting = "hello";
+        // Switched off and on during the build, as content does to wire an object: no early wake.
+        auto& b = scene.Create("b");
+        b.SetActive(false);
+        auto& greeter = b.AddBehaviour<Greeter>(&journal);
+        b.SetActive(true);
+        greeter.greeting = "later";
+        // Created before, wired after: it still wakes after "a", by creation order.
+        scene.Create("c").AddBehaviour<Greeter>(&journal).SetEnabled(false);
+        EXPECT_THAT(journal, IsEmpty());
+    }
+    EXPECT_FALSE(scene.building());
+    // "c" was disabled: it wakes, but is not enabled.
+    EXPECT_THAT(journal, ElementsAre("a.awake:hello", "a.enable", "b.awake:later", "b.enable",
+                                     "c.awake:unset"));
+    // Outside a build a behaviour wakes inside AddBehaviour, before the caller's next line.
+    journal.clear();
+    scene.Create("d").AddBehaviour<Greeter>(&journal).greeting = "too late";
+    EXPECT_THAT(journal, ElementsAre("d.awake:unset", "d.enable"));
+}
+
+TEST_F(SceneTest, WhatTheBuildSwitchesOffWakesWhenFirstSwitchedOn) {
+    auto& title = scene.Create("title");
+    {
+        scene::BuildScope building(scene);
+        auto& text = scene.Create("text", &title);
+        text.AddBehaviour<Greeter>(&journal).greeting = "pink";
+        title.SetActive(false);
+    }
+    Frames(2);
+    EXPECT_THAT(journal, IsEmpty());
+    title.SetActive(true);
+    EXPECT_THAT(journal, ElementsAre("text.awake:pink", "text.enable"));
+}
+
+TEST_F(SceneTest, CreationStepsAtTheEndOfABuildSeeTheSceneTheyMake) {
+    // A creation step that adds a behaviour and switches another object off.
+    class Maker : public scene::Behaviour {
+      public:
+        std::vector<std::string>* journal = nullptr;
+        scene::SceneObject* hide = nullptr;
+        void Awake() override {
+            journal->push_back("maker.awake");
+            object().scene().Create("made").AddBehaviour<Greeter>(journal).greeting = "x";
+            hide->SetActive(false);
+        }
+    };
+    {
+        scene::BuildScope building(scene);
+        auto& maker = scene.Create("maker").AddBehaviour<Maker>();
+        maker.journal = &journal;
+        auto& hidden = scene.Create("hidden");
+        hidden.AddBehaviour<Greeter>(&journal);
+        maker.hide = &hidden;
+        // A copy made during the build waits too, and a destroyed object never wakes.
+        auto& original = scene.Create("original");
+        original.AddBehaviour<Greeter>(&journal).greeting = "copied";
+        scene.Instantiate(original);
+        scene.Destroy(original);
+    }
+    // What the maker adds wakes at once (the build is over); what it hides never wakes.
+    EXPECT_THAT(journal, ElementsAre("maker.awake", "made.awake:unset", "made.enable",
+                                     "original(Clone).awake:copied", "original(Clone).enable"));
+    journal.clear();
+    Frames(1);
+    EXPECT_THAT(journal, IsEmpty()) << "the destroyed original leaves without an OnDestroy";
+}
+
+TEST_F(SceneTest, OnlyTheOutermostBuildScopeWakesAndAnAbandonedOneWakesNothing) {
+    scene.BeginBuild();
+    {
+        scene::BuildScope inner(scene);
+        scene.Create("a").AddBehaviour<Greeter>(&journal);
+    }
+    EXPECT_THAT(journal, IsEmpty());
+    scene.EndBuild();
+    EXPECT_THAT(journal, ElementsAre("a.awake:unset", "a.enable"));
+
+    journal.clear();
+    try {
+        scene::BuildScope building(scene);
+        scene.Create("b").AddBehaviour<Greeter>(&journal);
+        throw std::runtime_error("a level file that cannot be read");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_FALSE(scene.building());
+    EXPECT_THAT(journal, IsEmpty());
+    // The scene goes on normally afterwards.
+    scene.Create("c").AddBehaviour<Greeter>(&journal);
+    EXPECT_THAT(journal, ElementsAre("c.awake:unset", "c.enable"));
 }
 
 // --- Destroy -------------------------------------------------------------------------------

@@ -211,6 +211,7 @@ TEST_F(MixerTest, StoppingAtThePeakFadesOutInsteadOfJumping) {
     };
     const Case cases[] = {
         {"Stop", [](SoundPlayer& p, sound::Mixer&) { p.Stop(); }, true, 1},
+        {"Pause", [](SoundPlayer& p, sound::Mixer&) { p.Pause(); }, true, 1},
         // The old sound fades out under the new one starting.
         {"Play again", [](SoundPlayer& p, sound::Mixer&) { p.Play(); }, false, 2},
         {"disable", [](SoundPlayer& p, sound::Mixer&) { p.SetEnabled(false); }, true, 1},
@@ -242,6 +243,22 @@ TEST_F(MixerTest, StoppingAtThePeakFadesOutInsteadOfJumping) {
         }
         EXPECT_EQ(e.sound.fadingVoices(), 0) << c.what;
     }
+}
+
+// Back from a pause: in from silence over one fade, then exactly the samples after the held place.
+TEST_F(MixerTest, AnUnPausedClipFadesBackInAndGoesOnFromWhereItWasHeld) {
+    const sound::ClipRef sine = Clip::Sine("sine", 1000.0, 1.0);
+    SoundPlayer& p = Playing(sine);
+    Mix(100);
+    p.Pause();
+    Mix(3 * fade);  // the held clip's fade-out, then silence
+    EXPECT_EQ(Mix(50), std::vector<float>(100, 0.0f));
+    p.UnPause();
+    const std::vector<float> out = Mix(3 * fade);
+    EXPECT_EQ(out[0], 0.0f);
+    EXPECT_LE(MaxStep(out), 2.0 * std::numbers::pi * 1000.0 / 48000.0 + 1.0 / fade + 1e-4);
+    for (int i = fade; i < 3 * fade; ++i)
+        ASSERT_FLOAT_EQ(out[2 * i], sine->samples()[100 + i]) << i;
 }
 
 TEST_F(MixerTest, AStopIsImmediateForThePlayerWhileTheMixFadesIt) {

@@ -64,6 +64,37 @@ TEST_F(SoundPlayerTest, LoopWrapsAndPlayRestarts) {
     EXPECT_FALSE(p.isPlaying());
 }
 
+TEST_F(SoundPlayerTest, PauseHoldsThePlaceUnPauseGoesOnAndNeitherStartsAStoppedClip) {
+    SoundPlayer& p = Player(Clip::Silence("track", 10.0));
+    p.UnPause();
+    p.Pause();
+    EXPECT_FALSE(p.isPlaying()) << "a stopped clip stays stopped";
+    EXPECT_FALSE(p.isPaused());
+
+    p.Play();
+    Frames(30);
+    p.Pause();
+    EXPECT_FALSE(p.isPlaying());
+    EXPECT_TRUE(p.isPaused());
+    Frames(60);
+    EXPECT_DOUBLE_EQ(p.time(), 0.5) << "held where it was";
+    p.UnPause();
+    EXPECT_TRUE(p.isPlaying());
+    Frames(30);
+    EXPECT_DOUBLE_EQ(p.time(), 1.0) << "and on from there";
+
+    // Play and Stop end a pause: Play from the start, Stop for good.
+    p.Pause();
+    p.Play();
+    EXPECT_FALSE(p.isPaused());
+    EXPECT_EQ(p.time(), 0.0);
+    p.Pause();
+    p.Stop();
+    EXPECT_FALSE(p.isPaused());
+    p.UnPause();
+    EXPECT_FALSE(p.isPlaying());
+}
+
 TEST_F(SoundPlayerTest, OneShotsEndOnTheirOwnAndStopEndsThemToo) {
     SoundPlayer& p = Player(Clip::Silence("bed", 5.0));
     p.Play();

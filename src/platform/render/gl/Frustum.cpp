@@ -1,4 +1,4 @@
-// Frustum: planes from a clip-space matrix and the box test; how far the bend moves a box.
+// Frustum: planes from a clip-space matrix and the box test.
 #include "platform/render/gl/Frustum.h"
 
 #include <algorithm>
@@ -30,11 +30,6 @@ bool Frustum::Sees(const render::Bounds& box) const {
         if (glm::dot(n, box.center) + p.w + reach < 0.0f) return false;
     }
     return true;
-}
-
-float Bend::Reach(const render::Bounds& box) const {
-    const float past = std::max(box.max().z - horizon - spread, 0.0f);
-    return std::sqrt(x * x + y * y) * past * past;
 }
 
 }  // namespace gl

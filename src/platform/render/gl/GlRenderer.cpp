@@ -26,7 +26,6 @@ namespace gl {
 // What Collect needs to decide whether a renderer is in view.
 struct CullInfo {
     Frustum frustum;
-    Bend bend;
     glm::vec3 eye;
 };
 
@@ -142,8 +141,7 @@ void GlRenderer::Collect(scene::SceneObject& object, const glm::mat4& parent,
         if (auto* r = dynamic_cast<render::MeshRenderer*>(&b)) {
             const render::MeshRef& mesh = r->mesh;
             if (!mesh || mesh->triangleCount() == 0 || r->sharedMaterials.empty()) return;
-            render::Bounds box = WorldBox(mesh->bounds(), model);
-            if (!cull.bend.none()) box.extents += glm::vec3(cull.bend.Reach(box));
+            const render::Bounds box = WorldBox(mesh->bounds(), model);
             if (!cull.frustum.Sees(box)) return;
             const bool mirrored = glm::determinant(glm::mat3(model)) < 0.0f;
             for (const render::MaterialRef& m : r->sharedMaterials) {
@@ -190,10 +188,9 @@ void GlRenderer::DrawCamera(scene::Scene& scene, render::Camera& camera) {
     const glm::mat4 viewProjection = camera.projectionMatrix() * view;
     const glm::mat4 cameraToWorld = camera.cameraToWorldMatrix();
     const glm::vec3 eye(cameraToWorld[3]);
-    CullInfo cull{Frustum(viewProjection),
-                  Bend{globals_->GetGlobalFloat("_HORIZON"), globals_->GetGlobalFloat("_SPREAD"),
-                       globals_->GetGlobalFloat("_BEND_X"), globals_->GetGlobalFloat("_BEND_Y")},
-                  eye};
+    // Culled with the camera's culling projection, which a pre-cull hook may have made taller
+    // than the drawing one (BendScript does, for what the bend brings into view).
+    CullInfo cull{Frustum(camera.cullingProjectionMatrix() * view), eye};
 
     for (Group& g : groups_) {
         g.instances.clear();

@@ -8,7 +8,9 @@
 // A frame: the first DrawCamera clears colour (the camera's clear colour) and depth, later
 // cameras of the same frame clear depth only; a frame with no camera is cleared to black by
 // DrawUI. The world: enabled MeshRenderers on active objects, each material slot drawing the
-// mesh once, culled against the camera's view (widened by the bend's reach), grouped by mesh
+// mesh once, culled against the camera's culling projection (Camera::cullingProjectionMatrix:
+// the drawing one unless a pre-cull hook changed it, as BendScript does to keep what the bend
+// brings into view from above and below), grouped by mesh
 // and shader and drawn instanced with a per-instance matrix and colour (material colour), so
 // the number of draw calls follows the number of distinct meshes, not of objects. Opaque first,
 // then see-through instances far to near. Lighting is one directional light fixed to the

@@ -1,4 +1,4 @@
-// FrustumTest: which boxes a camera's view keeps, and how far the bend can move a box.
+// FrustumTest: which boxes a camera's view keeps.
 #include <gtest/gtest.h>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -27,15 +27,6 @@ TEST(FrustumTest, KeepsBoxesInsideOrCrossingAndDropsThoseWhollyOutside) {
         SCOPED_TRACE(testing::Message() << c.centre.x << "," << c.centre.y << "," << c.centre.z);
         EXPECT_EQ(f.Sees(render::Bounds(c.centre, c.size)), c.seen);
     }
-}
-
-TEST(FrustumTest, BendReachGrowsWithTheSquareOfTheDistancePastTheHorizonAndSpread) {
-    const gl::Bend bend{10.0f, 5.0f, 0.03f, 0.04f};  // horizon, spread, x, y: |(x, y)| = 0.05
-    EXPECT_FLOAT_EQ(bend.Reach(render::Bounds({0, 0, 10}, {1, 1, 2})), 0.0f);  // ends at 11
-    EXPECT_FLOAT_EQ(bend.Reach(render::Bounds({0, 0, 24}, {1, 1, 2})), 0.05f * 100.0f);  // 25
-    EXPECT_FLOAT_EQ(gl::Bend{}.Reach(render::Bounds({0, 0, 500}, {1, 1, 1})), 0.0f);
-    EXPECT_TRUE(gl::Bend{}.none());
-    EXPECT_FALSE(bend.none());
 }
 
 }  // namespace

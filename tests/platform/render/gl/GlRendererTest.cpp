@@ -7,11 +7,13 @@
 
 #include "GlContext.h"
 #include "Picture.h"
+#include "effects/BendScript.h"
 #include "platform/Engine.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
+#include "platform/render/Renderer.h"
 
 namespace {
 
@@ -253,17 +255,38 @@ TEST_F(BendTest, BendingMovesFarGeometryAlongTheCamerasAxesAndLeavesNearAlone) {
     EXPECT_TRUE(Red(up.At(PixelOf(far + glm::vec3(0.0f, 4.0f, 0.0f)))));
 }
 
-TEST_F(BendTest, GeometryTheBendBringsIntoViewIsNotCulled) {
-    // Far off to the left unbent; a rightward bend of 0.04 x 25^2 = 25 brings it to the middle.
-    const glm::vec3 at{-25.0f, 0.0f, 30.0f};
-    AddCube(at, {1, 0, 0, 1});
-    EXPECT_LT(PixelOf(at).x, 0);
-    Bend(0.04f, 0.0f);
-    const Picture p = Frame();
+// The renderer culls with the projection BendScript sets before the cull (taller by half, as
+// wide), and draws with the normal one it puts back before rendering.
+TEST_F(BendTest, CullingUsesTheBendsTallerViewAndDrawsWithTheNormalOne) {
+    auto& bend = camera->object().AddBehaviour<BendScript>();
+    bend._camera = camera;
+    bend.extraCullHeight = 0.5f;  // culling: 90 degrees high, drawing: 60
+    // 30 ahead the normal view reaches 17.3 below the axis and the culling one 30; both reach
+    // 17.3 to the sides.
+    const glm::vec3 below{0.0f, -22.0f, 30.0f}, farBelow{0.0f, -40.0f, 30.0f},
+        aside{-25.0f, 0.0f, 30.0f};
+    AddCube(below, {1, 0, 0, 1}, Cube("below"));
+    AddCube(farBelow, {0, 1, 0, 1}, Cube("far below"));
+    AddCube(aside, {0, 1, 0, 1}, Cube("aside"));
+    auto frame = [this] {
+        render::RenderFrame(engine.scene, engine.cameras, renderer.get());
+        return Picture::Read(*renderer);
+    };
+    // Unbent: only the cube inside the taller view is drawn (off the picture, for nothing).
+    Picture p = frame();
     EXPECT_EQ(renderer->drawCalls(), 1);
-    // The bend shears the cube (its far face moves more) and it is small, lit from the side and
-    // fogged: any red at all is the cube, as the clear colour has none.
+    EXPECT_EQ(p.Count(Red), 0);
+    EXPECT_FALSE(camera->hasCustomProjection()) << "the picture is drawn with the normal view";
+    // Bent up by 0.035 x 25^2 = 21.9: the cube below comes into the picture; the other two stay
+    // culled (the culling view is taller, never wider).
+    Bend(0.0f, 0.035f);
+    p = frame();
+    EXPECT_EQ(renderer->drawCalls(), 1);
     EXPECT_GT(p.Count([](const glm::ivec4& c) { return c.x > 40; }), 0);
+    // Without the bend's taller culling the same cube is culled.
+    camera->object().GetBehaviour<BendScript>()->SetEnabled(false);
+    frame();
+    EXPECT_EQ(renderer->drawCalls(), 0);
 }
 
 TEST_F(GlRendererTest, AChangedMeshIsUploadedAgain) {
