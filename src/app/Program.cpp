@@ -96,11 +96,23 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
         logging::Info("seed " + std::to_string(seed) + " (from the clock; --seed " +
                       std::to_string(seed) + " repeats this run)");
 
+    // The log is the last thing closed: the engine's last words (a final save that failed) reach
+    // the file too.
+    struct CloseLogLast {
+        ~CloseLogLast() { logging::CloseFile(); }
+    } closeLogLast;
     HeadlessHost host(seed);
     // The store comes before the scene: behaviours read their settings as they wake. Open falls
-    // back to memory by itself when the folder is unusable.
+    // back to memory by itself when the folder is unusable; a folder another copy of the game is
+    // using is refused, so that neither undoes the other's progress.
     platform::Engine& engine = host.engine();
-    engine.UseSettings(store::SettingsStore::Open(*folder));
+    std::string inUse;
+    std::unique_ptr<store::SettingsStore> settings = store::SettingsStore::Open(*folder, &inUse);
+    if (!settings) {
+        logging::Error(inUse + "; close that one first, or give this one another --data-dir");
+        return FailureExitCode;
+    }
+    engine.UseSettings(std::move(settings));
     if (!ec) engine.dataFolder = *folder;
     // The outside services, served on this machine.
     engine.adverts = std::make_unique<outside::LocalAdverts>(
@@ -211,7 +223,6 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
         std::printf("%s\n", host.CollectStats().ToJson().c_str());
         std::fflush(stdout);
     }
-    logging::CloseFile();
     return code;
 }
 
