@@ -1,5 +1,6 @@
 // main: reads the command line and the level file, builds the game and runs it.
 #include <cstdio>
+#include <exception>
 #include <variant>
 
 #include "app/GameStats.h"
@@ -14,7 +15,9 @@
 #include "platform/log/Log.h"
 #include "player/PlayerController.h"
 
-int main(int argc, char** argv) {
+// Whatever escapes (a failed allocation, a library's exception) ends the program with one line
+// and the failure code, never an abort.
+int main(int argc, char** argv) try {
     auto parsed = app::ParseOptions(argc, argv);
     if (const auto* exit = std::get_if<app::ParseExit>(&parsed)) {
         std::fputs(exit->out.c_str(), stdout);
@@ -82,4 +85,10 @@ int main(int argc, char** argv) {
                     logging::Warning("the music is still rendering; the capture starts without");
     };
     return app::RunProgram(options, build, app::AddGameStats, pauseRun);
+} catch (const std::exception& e) {
+    std::fprintf(stderr, "octaroll: error: %s\n", e.what());
+    return app::FailureExitCode;
+} catch (...) {
+    std::fprintf(stderr, "octaroll: error: an unknown failure stopped the program\n");
+    return app::FailureExitCode;
 }

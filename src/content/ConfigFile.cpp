@@ -1,10 +1,9 @@
 // ConfigFile: reads assets/config.toml with toml++ and checks every rule, naming line and column.
 #include "content/ConfigFile.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "content/TomlReader.h"
+#include "platform/Excerpt.h"
+#include "platform/file/TextFile.h"
 
 namespace content {
 
@@ -44,7 +43,8 @@ class Reader : public TomlReader {
         if (s->empty()) return Fail(*n, std::string(key) + " must not be empty");
         for (const char c : *s)
             if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v')
-                return Fail(*n, std::string(key) + " must not hold spaces, found \"" + *s + "\"");
+                return Fail(
+                    *n, std::string(key) + " must not hold spaces, found " + platform::Excerpt(*s));
         out = *s;
         return true;
     }
@@ -84,15 +84,15 @@ platform::Result<Config> ParseConfig(std::string_view text, const std::string& f
     const toml::node& page = *app->get("storePage");
     const std::string_view scheme = "https://";
     if (config.storePage.rfind(scheme, 0) != 0 || config.storePage.size() == scheme.size()) {
-        r.Fail(page, "storePage must start with https:// and name a host, found \"" +
-                         config.storePage + "\"");
+        r.Fail(page, "storePage must start with https:// and name a host, found " +
+                         platform::Excerpt(config.storePage));
         return fail();
     }
     if (config.storePage.find_first_of("?#") != std::string::npos) {
         r.Fail(page,
                "storePage must be the page without ?... or #...; the game adds ?id=, "
-               "found \"" +
-                   config.storePage + "\"");
+               "found " +
+                   platform::Excerpt(config.storePage));
         return fail();
     }
 
@@ -106,11 +106,10 @@ platform::Result<Config> ParseConfig(std::string_view text, const std::string& f
 }
 
 platform::Result<Config> LoadConfig(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return platform::Result<Config>::Fail(path.string() + ": cannot read the config file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseConfig(text.str(), path.string());
+    // A config file is a few lines; a megabyte is a mistaken path.
+    const auto text = platform::ReadTextFile(path, "config file", 1u << 20);
+    if (!text) return platform::Result<Config>::Fail(text.error());
+    return ParseConfig(*text, path.string());
 }
 
 }  // namespace content

@@ -10,6 +10,8 @@
 
 #include <toml++/toml.h>
 
+#include "platform/Excerpt.h"
+
 namespace content {
 
 // Collects the first mistake; every check returns false once one is found.
@@ -63,7 +65,7 @@ class TomlReader {
                 std::string list;
                 for (auto a : allowed)
                     list += (list.empty() ? "" : ", ") + std::string(a);
-                return Fail(node, "unknown key \"" + std::string(key.str()) + "\" in " + what +
+                return Fail(node, "unknown key " + platform::Excerpt(key.str()) + " in " + what +
                                       " (expected " + list + ")");
             }
         }

@@ -1,7 +1,11 @@
 // MusicCache: the WAV files of rendered tracks, their keys and their checks.
 #include "content/music/MusicCache.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -9,6 +13,7 @@
 #include <system_error>
 
 #include "content/music/SynthRenderer.h"
+#include "platform/file/TextFile.h"
 
 namespace music {
 
@@ -60,6 +65,30 @@ uint16_t Get16(const std::string& s, size_t at) {
 }
 
 constexpr int kCacheChannels = 2;
+// Twenty minutes of 48 kHz stereo 16-bit: no track is that long.
+constexpr size_t kMaxFileBytes = 20u * 60 * 48000 * 2 * 2;
+
+// A temporary name of this process's own: two copies of the game share the cache folder.
+std::filesystem::path TemporaryFor(const std::filesystem::path& path) {
+    std::filesystem::path temporary = path;
+    temporary += "." + std::to_string(getpid()) + ".part";
+    return temporary;
+}
+
+// A temporary file left by a store that was cut short: "<name>-<key>.wav.<pid>.part" whose
+// process is gone, or "<name>-<key>.wav.part" from the versions that named them so.
+bool Leftover(const std::string& file, const std::string& prefix) {
+    const size_t wav = prefix.size() + 20;  // <prefix><16 hex>.wav
+    if (file.size() < wav + 5 || file.compare(wav - 4, 4, ".wav") != 0 ||
+        !file.ends_with(".part"))
+        return false;
+    if (file.size() == wav + 5) return true;
+    const std::string pid = file.substr(wav + 1, file.size() - wav - 6);
+    if (file[wav] != '.' || pid.empty() || pid.size() > 9 ||
+        pid.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    return kill(static_cast<pid_t>(std::stol(pid)), 0) != 0 && errno == ESRCH;
+}
 
 }  // namespace
 
@@ -112,7 +141,12 @@ bool MusicCache::WriteWav(const std::filesystem::path& path, const std::vector<f
     out.write(pcm.data(), static_cast<std::streamsize>(pcm.size()));
     out.close();
     if (!out) {
-        error = path.string() + ": cannot be written";
+        const int why = errno;
+        error = path.string() + ": cannot be written" +
+                (why ? " (" + std::string(std::strerror(why)) + ")" : std::string());
+        // Half a file helps no one, and on a full disk it holds the space that is missing.
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
         return false;
     }
     return true;
@@ -121,15 +155,19 @@ bool MusicCache::WriteWav(const std::filesystem::path& path, const std::vector<f
 std::optional<std::vector<float>> MusicCache::Load(const std::string& name, uint64_t key,
                                                    std::string& why) const {
     const std::filesystem::path path = PathFor(name, key);
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
         why = path.string() + ": not rendered yet";
         return std::nullopt;
     }
-    std::string file(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())), '\0');
-    in.seekg(0);
-    in.read(file.data(), static_cast<std::streamsize>(file.size()));
-    if (!in) file.clear();
+    // Only a regular file of a sane size: a pipe or a device in its place must not hang or fill
+    // the memory.
+    auto read = platform::ReadTextFile(path, "cached track", kMaxFileBytes);
+    if (!read) {
+        why = read.error() + "; rendering again";
+        return std::nullopt;
+    }
+    const std::string& file = *read;
     auto refuse = [&](const std::string& what) {
         why = path.string() + ": " + what + "; rendering again";
         return std::nullopt;
@@ -178,8 +216,7 @@ bool MusicCache::Store(const std::string& name, uint64_t key, const std::vector<
         return false;
     }
     const std::filesystem::path path = PathFor(name, key);
-    std::filesystem::path temporary = path;
-    temporary += ".part";
+    const std::filesystem::path temporary = TemporaryFor(path);
     if (!WriteWav(temporary, stereo, SynthRenderer::kRate, kCacheChannels, error)) return false;
     std::filesystem::rename(temporary, path, ec);
     if (ec) {
@@ -194,8 +231,7 @@ bool MusicCache::Store(const std::string& name, uint64_t key, const std::vector<
         const std::string file = entry.path().filename().string();
         if (entry.path() == path || file.rfind(prefix, 0) != 0) continue;
         const bool version = file.size() == prefix.size() + 20 && file.ends_with(".wav");
-        const bool leftover = file.size() == prefix.size() + 25 && file.ends_with(".wav.part");
-        if (version || leftover) std::filesystem::remove(entry.path(), ec);
+        if (version || Leftover(file, prefix)) std::filesystem::remove(entry.path(), ec);
     }
     return true;
 }
