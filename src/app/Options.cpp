@@ -12,6 +12,7 @@
 #include <memory>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <CLI/CLI.hpp>
@@ -206,6 +207,27 @@ std::variant<Options, ParseExit> ParseOptions(int argc, const char* const* argv)
                  options.review = text;
                  return {};
              });
+    // Reminders and consent.
+    addFlag("--deliver-reminders", options.deliverReminders,
+            "Show the reminders that are due on the desktop, mark them delivered and exit (what "
+            "the reminders' user timers run)");
+    addValue("--reminders", "on|off", "Keep and show reminders (on, the default) or not (off)",
+             [&](const std::string& name, const std::string& text) -> std::string {
+                 if (text != "on" && text != "off")
+                     return name + ": " + Quoted(text) + " is not on or off";
+                 options.reminders = text == "on";
+                 return {};
+             });
+    addValue("--consent", "eea|other",
+             "Where the player is, for the consent form (default: config.toml's geography)",
+             [&](const std::string& name, const std::string& text) -> std::string {
+                 if (text != "eea" && text != "other")
+                     return name + ": " + Quoted(text) + " is not eea or other";
+                 options.consent = text;
+                 return {};
+             });
+    addFlag("--consent-debug", options.consentDebug,
+            "Let the consent request's debug settings act (as they do in debug builds)");
     addValue("--audio-out", "FILE.wav",
              "With --headless: write the sound as it is mixed to a WAV file (48 kHz stereo, "
              "32-bit float), as long as the run",
@@ -284,6 +306,18 @@ std::variant<Options, ParseExit> ParseOptions(int argc, const char* const* argv)
             UsageExitCode, {}, "octaroll: --autoplay and --script both give the input; pick one"};
     if (options.audioOut && !options.headless)
         return ParseExit{UsageExitCode, {}, "octaroll: --audio-out needs --headless"};
+    if (options.deliverReminders)
+        for (const auto& [given, name] : {std::pair{!options.screenshots.empty(), "--screenshot"},
+                                          {options.replay.has_value(), "--replay"},
+                                          {options.script.has_value(), "--script"},
+                                          {options.autoplay, "--autoplay"},
+                                          {options.record.has_value(), "--record"},
+                                          {options.fresh, "--fresh"}})
+            if (given)
+                return ParseExit{
+                    UsageExitCode,
+                    {},
+                    std::string("octaroll: --deliver-reminders runs no game; drop ") + name};
     if (version) return ParseExit{0, std::string("octaroll ") + OCTAROLL_VERSION + "\n", {}};
     return options;
 }

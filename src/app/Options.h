@@ -52,6 +52,14 @@ struct Options {
     std::optional<std::filesystem::path> audioOut;  // headless: the mix as a WAV file
     std::string ads = "fill";                       // the local adverts: fill, nofill or failshow
     std::string review = "ok";                      // the local review sheet: ok or fail
+    // Reminders and consent.
+    bool deliverReminders = false;       // show the due reminders, mark them delivered, exit
+    bool reminders = true;               // --reminders off: the reminder service keeps nothing
+    std::optional<std::string> consent;  // "eea" or "other"; absent: config.toml's geography
+    bool consentDebug = false;           // the consent request's debug settings act
+    // Not on the command line: config.toml's geography and opener schemes, set by main().
+    std::string configGeography = "other";
+    std::vector<std::string> openSchemes;
 };
 
 struct ParseExit {

@@ -11,6 +11,7 @@
 
 #include "app/DataFolder.h"
 #include "app/JsonWriter.h"
+#include "app/OutsideServices.h"
 #include "app/Replay.h"
 #include "app/Script.h"
 #include "app/WindowHost.h"
@@ -114,6 +115,12 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
     }
     engine.UseSettings(std::move(settings));
     if (!ec) engine.dataFolder = *folder;
+    // A consent form over a live run pauses it, as a lost focus does.
+    std::function<void()> attentionTaken;
+    if (focusLost) attentionTaken = [&focusLost, &engine] { focusLost(engine); };
+    SetUpOutsideServices(engine, options, *folder,
+                         PlayersOwnLaunch(options, *folder, window != nullptr),
+                         std::move(attentionTaken));
     // The outside services, served on this machine.
     engine.adverts = std::make_unique<outside::LocalAdverts>(
         engine.scene,
@@ -139,6 +146,7 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
     } else {
         engine.opener = std::make_unique<outside::RecordingOpener>();
     }
+    engine.opener->applicationSchemes = options.openSchemes;
     host.BuildScene(buildScene);
     if (stats) host.AddStatsHook(stats);
 

@@ -5,6 +5,7 @@
 
 #include "app/GameStats.h"
 #include "app/Options.h"
+#include "app/OutsideServices.h"
 #include "app/Program.h"
 #include "app/Replay.h"
 #include "content/ConfigFile.h"
@@ -25,6 +26,8 @@ int main(int argc, char** argv) try {
         return exit->code;
     }
     app::Options& options = std::get<app::Options>(parsed);
+    // What a reminder's timer runs: no game, no window.
+    if (options.deliverReminders) return app::DeliverReminders(options);
     // A replay brings its own seed and options.
     if (std::string error; !app::TakeReplayOptions(options, error)) {
         std::fprintf(stderr, "octaroll: %s\n", error.c_str());
@@ -56,6 +59,9 @@ int main(int argc, char** argv) try {
     const bool listening =
         options.headless ? options.audioOut.has_value() : options.screenshots.empty();
 
+    options.configGeography = config->consentGeography;
+    options.openSchemes = config->links.openSchemes;
+
     content::SceneOptions scene;
     scene.config = *config;
     scene.mobile = options.mobile;
@@ -63,7 +69,8 @@ int main(int argc, char** argv) try {
     scene.freeCamera = options.freeCamera;
 
     // A window that loses the focus in the middle of a run pauses it, as the pause control
-    // would; outside a run, or when the run is already stopped, nothing happens.
+    // would, and so does a consent form going up over one; outside a run, or when the run is
+    // already stopped, nothing happens.
     const auto pauseRun = [](platform::Engine& engine) {
         auto* flow = engine.scene.FindObjectOfType<EventManager>();
         if (flow && flow->playerController && flow->playerController->acceptInput)

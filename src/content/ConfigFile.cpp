@@ -4,6 +4,7 @@
 #include "content/TomlReader.h"
 #include "platform/Excerpt.h"
 #include "platform/file/TextFile.h"
+#include "platform/outside/Opener.h"
 
 namespace content {
 
@@ -48,25 +49,52 @@ class Reader : public TomlReader {
         out = *s;
         return true;
     }
+
+    // A web address the opener opens.
+    bool WebAddress(const toml::table& t, std::string_view key, std::string& out) {
+        if (!Word(t, key, "[links]", out)) return false;
+        if (!outside::Opener::IsWebAddress(out))
+            return Fail(*t.get(key), std::string(key) +
+                                         " must be an http:// or https:// address, found " +
+                                         platform::Excerpt(out));
+        return true;
+    }
+
+    // An address in an application's own scheme.
+    bool AppAddress(const toml::table& t, std::string_view key, std::string& out) {
+        if (!Word(t, key, "[links]", out)) return false;
+        const auto scheme = outside::Opener::SchemeOf(out);
+        if (!scheme || *scheme == "http" || *scheme == "https" || *scheme == "file")
+            return Fail(*t.get(key), std::string(key) +
+                                         " must be an application's address, name://..., found " +
+                                         platform::Excerpt(out));
+        return true;
+    }
+
+    bool Schemes(const toml::table& t, std::vector<std::string>& out) {
+        const toml::node* n = t.get("openSchemes");
+        if (!n) return Fail(t, "[links] has no openSchemes");
+        const toml::array* list = n->as_array();
+        if (!list) return Fail(*n, "openSchemes must be a list, found " + TypeName(*n));
+        for (const toml::node& item : *list) {
+            const auto s = item.value<std::string>();
+            if (!s) return Fail(item, "openSchemes must hold text, found " + TypeName(item));
+            const auto scheme = outside::Opener::SchemeOf(*s + "://");
+            if (!scheme || *scheme != *s)
+                return Fail(item, "openSchemes: " + platform::Excerpt(*s) +
+                                      " is not a scheme name in lower case, e.g. \"exampleapp\"");
+            for (const char* never : {"http", "https", "file", "javascript", "data", "vbscript"})
+                if (*s == never) return Fail(item, "openSchemes must not list " + *s);
+            out.push_back(*s);
+        }
+        return true;
+    }
 };
 
 }  // namespace
 
 std::string Config::StorePageAddress() const {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out = storePage + "?id=";
-    for (const char c : applicationId) {
-        const auto b = static_cast<unsigned char>(c);
-        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') ||
-            b == '.' || b == '_' || b == '-') {
-            out += c;
-        } else {
-            out += '%';
-            out += kHex[b >> 4];
-            out += kHex[b & 0xf];
-        }
-    }
-    return out;
+    return storePage + "?id=" + outside::Opener::PercentEncode(applicationId, "._-");
 }
 
 platform::Result<Config> ParseConfig(std::string_view text, const std::string& fileName) {
@@ -75,7 +103,8 @@ platform::Result<Config> ParseConfig(std::string_view text, const std::string& f
     const auto fail = [&r] { return platform::Result<Config>::Fail(r.error()); };
     toml::table root;
     if (!r.Parse(text, root)) return fail();
-    if (!r.OnlyKeys(root, {"application", "adverts"}, "the file")) return fail();
+    if (!r.OnlyKeys(root, {"application", "adverts", "links", "consent"}, "the file"))
+        return fail();
 
     const toml::table* app = r.Section(root, "application", {"id", "storePage"});
     if (!app) return fail();
@@ -102,6 +131,31 @@ platform::Result<Config> ParseConfig(std::string_view text, const std::string& f
     if (!r.Word(*adverts, "interstitialUnit", "[adverts]", config.interstitialUnit)) return fail();
     if (!r.Word(*adverts, "rewardedUnit", "[adverts]", config.rewardedUnit)) return fail();
     if (!r.Word(*adverts, "rewardedKeyword", "[adverts]", config.rewardedKeyword)) return fail();
+
+    const toml::table* links =
+        r.Section(root, "links",
+                  {"iosAppURL", "androidAppURL", "twUrl", "facebookAppID", "facebookProfile",
+                   "twitterAppUserURL", "twitterProfile", "openSchemes"});
+    if (!links) return fail();
+    Config::Links& l = config.links;
+    if (!r.AppAddress(*links, "iosAppURL", l.iosAppURL) ||
+        !r.WebAddress(*links, "androidAppURL", l.androidAppURL) ||
+        !r.WebAddress(*links, "twUrl", l.twUrl) ||
+        !r.AppAddress(*links, "facebookAppID", l.facebookAppID) ||
+        !r.WebAddress(*links, "facebookProfile", l.facebookProfile) ||
+        !r.AppAddress(*links, "twitterAppUserURL", l.twitterAppUserURL) ||
+        !r.WebAddress(*links, "twitterProfile", l.twitterProfile) ||
+        !r.Schemes(*links, l.openSchemes))
+        return fail();
+
+    const toml::table* consent = r.Section(root, "consent", {"geography"});
+    if (!consent) return fail();
+    if (!r.Word(*consent, "geography", "[consent]", config.consentGeography)) return fail();
+    if (config.consentGeography != "eea" && config.consentGeography != "other") {
+        r.Fail(*consent->get("geography"), "geography must be \"eea\" or \"other\", found " +
+                                               platform::Excerpt(config.consentGeography));
+        return fail();
+    }
     return config;
 }
 

@@ -8,6 +8,7 @@
 #include "content/Bursts.h"
 #include "content/Characters.h"
 #include "content/Decorations.h"
+#include "content/Links.h"
 #include "content/Meshes.h"
 #include "content/Pulse.h"
 #include "content/Sounds.h"
@@ -40,7 +41,9 @@
 #include "player/ScoreManager.h"
 #include "player/ThreatDetectionController.h"
 #include "player/ThreatNearDetection.h"
+#include "services/GdprScript.h"
 #include "services/IAReviewManager.h"
+#include "services/NotificationManager.h"
 #include "tunnel/Threat.h"
 #include "tunnel/TunnelManager.h"
 #include "tunnel/TunnelSegment.h"
@@ -645,10 +648,13 @@ void BuildGameScene(platform::Engine& engine, const LevelFile& levels,
     auto& review = scene.Create("ReviewManager").AddBehaviour<IAReviewManager>();
     review.storePageAddress = options.config.StorePageAddress();
     eventManager._reviewManager = &review;
+    scene.Create("NotificationManager").AddBehaviour<NotificationManager>();
+    scene.Create("GdprScript").AddBehaviour<GdprScript>();
     flow.SetActive(true);
     manager.eventManager = &eventManager;
     BindControls(scene, eventManager);
     AddControlHelpers(scene, eventManager);
+    BuildLinks(scene, *scene.Find("Main Menu UI"), options.config.links);
 
     // Last: the controller finds the flow controller and the score keeper.
     AddPlayerController(scene, player, options);

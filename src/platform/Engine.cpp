@@ -2,6 +2,7 @@
 #include "platform/Engine.h"
 
 #include "platform/outside/LocalAnalytics.h"
+#include "platform/outside/LocalNotifications.h"
 
 namespace platform {
 
@@ -17,12 +18,17 @@ Engine::Engine(uint64_t seed)
     });
     scene.onObjectDestroyed.push_back([this](scene::SceneObject& o) { tweens.KillTargetsOf(o); });
     analytics = std::make_unique<outside::LocalAnalytics>(settings->database());
+    notifications = std::make_unique<outside::LocalNotifications>(settings->database());
 }
 
 void Engine::UseSettings(std::unique_ptr<store::SettingsStore> store) {
-    analytics.reset();  // its statements live on the old store's connection
+    // Their statements and tables live on the old store's connection.
+    consent.reset();
+    notifications.reset();
+    analytics.reset();
     settings = std::move(store);
     analytics = std::make_unique<outside::LocalAnalytics>(settings->database());
+    notifications = std::make_unique<outside::LocalNotifications>(settings->database());
 }
 
 Engine::~Engine() {
@@ -39,6 +45,7 @@ void Engine::Frame(double realSeconds) {
     ui.Dispatch(input, scene);
     if (adverts) adverts->Pump(clock.unscaledTime());
     if (review) review->Pump(clock.unscaledTime());
+    if (consent) consent->Pump(clock.unscaledTime());
     // 2. Physics steps: hooks, kinematic moves, overlaps and trigger events.
     PhysicsSteps();
     // 3. Start hooks of behaviours not yet started.

@@ -12,9 +12,12 @@
 
 #include "platform/clock/Clock.h"
 #include "platform/clock/Random.h"
+#include "platform/clock/WallClock.h"
 #include "platform/input/Input.h"
 #include "platform/outside/Adverts.h"
 #include "platform/outside/Analytics.h"
+#include "platform/outside/Consent.h"
+#include "platform/outside/Notifications.h"
 #include "platform/outside/Opener.h"
 #include "platform/outside/ReviewService.h"
 #include "platform/physics/World.h"
@@ -42,14 +45,17 @@ class Engine {
     void Frame(double realSeconds);
     // Application-quit hooks, once; the scene is torn down by the destructor.
     void Quit();
-    // Replaces the settings store (before the scene is built); the analytics log moves with it
-    // to the store's database.
+    // Replaces the settings store (before the scene is built); the analytics log and the
+    // reminders move with it to the store's database, and the consent service (which keeps its
+    // answers there) is dropped for the host to make anew.
     void UseSettings(std::unique_ptr<store::SettingsStore> store);
 
     // Declaration order is teardown order reversed: the scene goes first, while the subsystems
     // its behaviours unregister from still exist.
     clocks::Clock clock;
     clocks::Random random;
+    // The device's date and time (reminders); tests set its source.
+    clocks::WallClock wallClock;
     input::Input input;
     input::Source* inputSource = nullptr;  // a script, SDL or a replay; not owned
     routine::Scheduler routines;
@@ -62,6 +68,11 @@ class Engine {
     std::filesystem::path dataFolder;
     // Writes to the settings' database; declared after it, so it goes first.
     std::unique_ptr<outside::Analytics> analytics;
+    // Reminders, kept in the same database (by default only kept: the host adds the desktop).
+    std::unique_ptr<outside::Notifications> notifications;
+    // Set by the host (it writes to the database and puts its form in the scene); none: no
+    // consent handling.
+    std::unique_ptr<outside::ConsentService> consent;
     render::ShaderGlobals shaderGlobals;
     render::CameraList cameras;
     render::Renderer* renderer = nullptr;  // the GL backend, or none when headless; not owned

@@ -142,6 +142,12 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--free-camera=1"}, "octaroll: --free-camera takes no value (see --help)"},
         BadCase{{"--audio-out", "run.wav"}, "octaroll: --audio-out needs --headless"},
         BadCase{{"--headless", "--audio-out", ""}, "octaroll: --audio-out needs a path"},
+        BadCase{{"--reminders", "maybe"}, "octaroll: --reminders: \"maybe\" is not on or off"},
+        BadCase{{"--consent", "EEA"}, "octaroll: --consent: \"EEA\" is not eea or other"},
+        BadCase{{"--deliver-reminders", "--fresh"},
+                "octaroll: --deliver-reminders runs no game; drop --fresh"},
+        BadCase{{"--deliver-reminders", "--autoplay"},
+                "octaroll: --deliver-reminders runs no game; drop --autoplay"},
         // A bad option wins over --version: the command line is wrong as a whole.
         BadCase{{"--version", "--frames", "x"}, "octaroll: --frames: \"x\" is not a number"}));
 
@@ -176,6 +182,21 @@ TEST(Options, ScreenshotsPairWithTheirTimesInTheOrderGiven) {
     EXPECT_TRUE(o.freeCamera);
     EXPECT_FALSE(std::get<app::Options>(Parse({})).freeCamera);
     EXPECT_TRUE(std::get<app::Options>(Parse({})).screenshots.empty());
+}
+
+TEST(Options, RemindersAndConsent) {
+    const auto defaults = std::get<app::Options>(Parse({}));
+    EXPECT_TRUE(defaults.reminders);
+    EXPECT_FALSE(defaults.deliverReminders || defaults.consentDebug || defaults.consent);
+    const auto parsed = Parse({"--reminders", "off", "--consent=eea", "--consent-debug",
+                               "--deliver-reminders", "--data-dir", "d"});
+    ASSERT_TRUE(std::holds_alternative<app::Options>(parsed))
+        << std::get<app::ParseExit>(parsed).error;
+    const auto& o = std::get<app::Options>(parsed);
+    EXPECT_FALSE(o.reminders);
+    EXPECT_EQ(o.consent, "eea");
+    EXPECT_TRUE(o.consentDebug && o.deliverReminders);
+    EXPECT_TRUE(std::get<app::Options>(Parse({"--reminders=on"})).reminders);
 }
 
 TEST(Options, VersionPrintsNameAndVersionAndExitsZero) {

@@ -39,6 +39,19 @@ TEST(ConfigFile, ShippedConfigLoads) {
     EXPECT_FALSE(config->rewardedUnit.empty());
     EXPECT_NE(config->interstitialUnit, config->rewardedUnit);
     EXPECT_FALSE(config->rewardedKeyword.empty());
+    EXPECT_EQ(config->links.facebookAppID, "examplebook://profile/1234567890");
+    EXPECT_EQ(config->links.twitterProfile, "https://chirp.example.com/octaroll");
+    EXPECT_TRUE(config->links.openSchemes.empty());
+    EXPECT_EQ(config->consentGeography, "other");
+}
+
+TEST(ConfigFile, ListedSchemesAreKept) {
+    std::string text = Slurp(kShipped);
+    const std::string from = "openSchemes = []";
+    text.replace(text.find(from), from.size(), "openSchemes = [\"examplebook\", \"x-chirp.2\"]");
+    const auto config = content::ParseConfig(text, "c.toml");
+    ASSERT_TRUE(config) << config.error();
+    EXPECT_EQ(config->links.openSchemes, (std::vector<std::string>{"examplebook", "x-chirp.2"}));
 }
 
 TEST(ConfigFile, AMissingFileIsSaid) {
@@ -74,34 +87,47 @@ TEST_P(ConfigFileBroken, NamesLineAndProblem) {
 
 INSTANTIATE_TEST_SUITE_P(
     ConfigFile, ConfigFileBroken,
-    testing::Values(Broken{"missing key", "rewardedUnit = \"local-rewarded-1\"\n", "",
-                           "interstitialUnit", "[adverts] has no rewardedUnit"},
-                    Broken{"missing id", "id = \"com.octaroll.game\"", "", "storePage",
-                           "[application] has no id"},
-                    Broken{"wrong type", "id = \"com.octaroll.game\"", "id = 42", "id = 42",
-                           "id must be text, found a whole number"},
-                    Broken{"table in place of text", "rewardedKeyword = \"endless-runner\"",
-                           "rewardedKeyword = { word = \"x\" }", "rewardedKeyword",
-                           "rewardedKeyword must be text, found a table"},
-                    Broken{"http address", "https://play", "http://play", "storePage",
-                           "storePage must start with https://"},
-                    Broken{"address with only the scheme",
-                           "https://play.example.com/store/apps/details", "https://", "storePage",
-                           "must start with https:// and name a host"},
-                    Broken{"address with its own query", "apps/details\"", "apps/details?hl=en\"",
-                           "storePage", "the game adds ?id="},
-                    Broken{"id with a space", "com.octaroll.game", "com.octaroll game",
-                           "id =", "id must not hold spaces, found \"com.octaroll game\""},
-                    Broken{"unit with a tab", "local-rewarded-1", "local-rewarded\t1",
-                           "rewardedUnit", "rewardedUnit must not hold spaces"},
-                    Broken{"empty unit", "\"local-interstitial-1\"", "\"\"", "interstitialUnit",
-                           "interstitialUnit must not be empty"},
-                    Broken{"unknown key", "[adverts]\n", "[adverts]\nbannerUnit = \"b\"\n",
-                           "bannerUnit", "unknown key \"bannerUnit\" in [adverts]"},
-                    Broken{"unknown table", "[adverts]", "[advert]", "[advert]",
-                           "unknown key \"advert\" in the file"},
-                    Broken{"syntax error", "id = \"com.octaroll.game\"", "id = \"com.octaroll.game",
-                           "id =", ""}),
+    testing::Values(
+        Broken{"missing key", "rewardedUnit = \"local-rewarded-1\"\n", "", "interstitialUnit",
+               "[adverts] has no rewardedUnit"},
+        Broken{"missing id", "id = \"com.octaroll.game\"", "", "storePage",
+               "[application] has no id"},
+        Broken{"wrong type", "id = \"com.octaroll.game\"", "id = 42", "id = 42",
+               "id must be text, found a whole number"},
+        Broken{"table in place of text", "rewardedKeyword = \"endless-runner\"",
+               "rewardedKeyword = { word = \"x\" }", "rewardedKeyword",
+               "rewardedKeyword must be text, found a table"},
+        Broken{"http address", "https://play", "http://play", "storePage",
+               "storePage must start with https://"},
+        Broken{"address with only the scheme", "https://play.example.com/store/apps/details",
+               "https://", "storePage", "must start with https:// and name a host"},
+        Broken{"address with its own query", "apps/details\"", "apps/details?hl=en\"", "storePage",
+               "the game adds ?id="},
+        Broken{"id with a space", "com.octaroll.game", "com.octaroll game",
+               "id =", "id must not hold spaces, found \"com.octaroll game\""},
+        Broken{"unit with a tab", "local-rewarded-1", "local-rewarded\t1", "rewardedUnit",
+               "rewardedUnit must not hold spaces"},
+        Broken{"empty unit", "\"local-interstitial-1\"", "\"\"", "interstitialUnit",
+               "interstitialUnit must not be empty"},
+        Broken{"unknown key", "[adverts]\n", "[adverts]\nbannerUnit = \"b\"\n", "bannerUnit",
+               "unknown key \"bannerUnit\" in [adverts]"},
+        Broken{"unknown table", "[adverts]", "[advert]", "[advert]",
+               "unknown key \"advert\" in the file"},
+        Broken{"link not on the web", "\"https://chirp.example.com/octaroll\"",
+               "\"ftp://chirp.example.com/octaroll\"",
+               "twitterProfile = ", "twitterProfile must be an http:// or https:// address"},
+        Broken{"web address for an application", "\"examplebook://profile/1234567890\"",
+               "\"https://book.example.org/x\"", "facebookAppID",
+               "facebookAppID must be an application's address"},
+        Broken{"a dangerous scheme listed", "openSchemes = []",
+               "openSchemes = [\"examplebook\", \"javascript\"]", "openSchemes = [",
+               "openSchemes must not list javascript"},
+        Broken{"a scheme in capitals", "openSchemes = []", "openSchemes = [\"ExampleBook\"]",
+               "openSchemes = [", "\"ExampleBook\" is not a scheme name in lower case"},
+        Broken{"unknown geography", "geography = \"other\"", "geography = \"mars\"", "geography",
+               "geography must be \"eea\" or \"other\", found \"mars\""},
+        Broken{"syntax error", "id = \"com.octaroll.game\"", "id = \"com.octaroll.game",
+               "id =", ""}),
     [](const testing::TestParamInfo<Broken>& info) {
         std::string name = info.param.what;
         std::replace(name.begin(), name.end(), ' ', '_');

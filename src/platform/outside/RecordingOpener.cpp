@@ -6,7 +6,7 @@
 namespace outside {
 
 bool RecordingOpener::Open(std::string_view address) {
-    if (!IsWebAddress(address)) return Refuse(address);
+    if (!Admit(address)) return false;
     addresses_.emplace_back(address);
     logging::Info("opening " + addresses_.back());
     return true;

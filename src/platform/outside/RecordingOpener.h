@@ -1,7 +1,7 @@
 // RecordingOpener: the headless opener: it opens nothing, and records and logs what it would.
 //
 // Each accepted address is appended to addresses() and logged as "opening <address>" (info);
-// refusals follow Opener's rule and record nothing.
+// skips and refusals follow Opener's rule and record nothing.
 #pragma once
 
 #include <string>

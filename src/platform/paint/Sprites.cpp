@@ -88,6 +88,30 @@ float Star(vec2 p) {
     return Polygon(p, {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7], v[8], v[9]});
 }
 
+// The star at `scale` of its size about the centre of `at`.
+float SmallStar(vec2 p, vec2 at, float scale) {
+    return Star((p - at) / scale + vec2(0.5f)) * scale;
+}
+
+// A speech bubble with its tail down and to the left.
+float Bubble(vec2 p) {
+    return Union(Box(p, {0.5f, 0.44f}, {0.40f, 0.29f}, 0.13f),
+                 Polygon(p, {{0.28f, 0.64f}, {0.48f, 0.64f}, {0.22f, 0.88f}}));
+}
+
+// Two people side by side, the nearer one in front: a community's page.
+float People(vec2 p) {
+    const auto person = [p](vec2 head, float size) {
+        const float body = Box(p, head + vec2(0.0f, 0.36f * size / 0.3f),
+                               {size, 0.22f * size / 0.3f}, 0.14f * size / 0.3f);
+        return Union(Circle(p, head, 0.15f * size / 0.3f), body);
+    };
+    const float back = person({0.66f, 0.30f}, 0.22f);
+    const float front = person({0.40f, 0.36f}, 0.27f);
+    // A gap round the front one, so the two read apart.
+    return Union(Subtract(back, front - 0.05f), front);
+}
+
 float Lock(vec2 p) {
     const float body = Box(p, {0.5f, 0.66f}, {0.30f, 0.23f}, 0.06f);
     const float keyhole =
@@ -173,6 +197,23 @@ bool MakeSprite(const std::string& id, int size, Sprite& out) {
         };
     } else if (id == "star") {
         shape = Star;
+    } else if (id == "link-rate") {
+        const float half = std::max(0.05f, 0.75f * px);
+        shape = [=](vec2 p) {
+            const float ring = std::abs(glm::length(p - centre) - (radius - half)) - half;
+            return Union(ring, SmallStar(p, centre, 0.62f));
+        };
+    } else if (id == "link-review") {
+        shape = [](vec2 p) { return Subtract(Bubble(p), SmallStar(p, {0.5f, 0.44f}, 0.5f)); };
+    } else if (id == "link-chat") {
+        shape = [](vec2 p) {
+            float dots = 1e9f;
+            for (const float x : {0.30f, 0.50f, 0.70f})
+                dots = Union(dots, Circle(p, {x, 0.44f}, 0.065f));
+            return Subtract(Bubble(p), dots);
+        };
+    } else if (id == "link-people") {
+        shape = People;
     } else if (id == "switch-track") {
         s.height = std::max(1, size / 2);
         const float h = float(s.height) / float(size);

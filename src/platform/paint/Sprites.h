@@ -17,6 +17,10 @@
 //   "speaker-on", "speaker-off" speaker with sound waves / with a cross
 //                        ("sound_on", "sound_off" are the same two)
 //   "star"               five-pointed star, one point up
+//   "link-rate"          a star in a ring (rate the game)
+//   "link-review"        a speech bubble with a star cut out (a rating on a social page)
+//   "link-chat"          a speech bubble with three dots cut out (a social feed)
+//   "link-people"        two people side by side (a community's page)
 //   "switch-track"       pill, size wide and size / 2 tall
 // An unknown id, or a size below 1 or above 4096, gives false and leaves out untouched.
 #pragma once

@@ -10,7 +10,7 @@
 namespace sdl {
 
 bool UrlOpener::Open(std::string_view address) {
-    if (!IsWebAddress(address)) return Refuse(address);
+    if (!Admit(address)) return false;
     const std::string url(address);
     logging::Info("opening " + url);
     if (SDL_OpenURL(url.c_str()) != 0)

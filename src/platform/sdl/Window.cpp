@@ -1,9 +1,11 @@
-// Window: SDL video, the window, the context with its fallback, vsync and fullscreen.
+// Window: SDL video, the window with its icon, the context with its fallback, vsync and fullscreen.
 #include "platform/sdl/Window.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/log/Log.h"
+#include "platform/paint/Icon.h"
 #include "platform/sdl/WindowManagerCheck.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -119,6 +121,7 @@ bool Window::Create(const WindowSettings& settings, bool gles, std::string& erro
         error = SDL_GetError();
         return false;
     }
+    SetIcon();
     context_ = SDL_GL_CreateContext(window_);
     if (!context_) {
         error = SDL_GetError();
@@ -131,6 +134,17 @@ bool Window::Create(const WindowSettings& settings, bool gles, std::string& erro
         return false;
     }
     return true;
+}
+
+void Window::SetIcon() {
+    constexpr int size = 128;
+    std::vector<uint8_t> pixels = paint::DrawIcon(size);
+    // SDL copies the pixels into the window system's icon.
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), size, size, 32, size * 4,
+                                                           SDL_PIXELFORMAT_RGBA32);
+    if (!icon) return;
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
 }
 
 void Window::Destroy() {

@@ -62,6 +62,8 @@ class Window {
     Window() = default;
     bool Create(const WindowSettings& settings, bool gles, std::string& error);
     void Destroy();
+    // The game's icon (paint::DrawIcon) on the window.
+    void SetIcon();
 
     SDL_Window* window_ = nullptr;
     std::optional<bool> fullscreenByHand_;

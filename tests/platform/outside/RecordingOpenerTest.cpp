@@ -50,7 +50,6 @@ TEST_F(OpenerTest, RefusesWhatIsNotAWebAddress) {
         "file:///etc/passwd",
         "mailto:someone@example.com",
         "javascript:alert(1)",
-        "market://details?id=octaroll",
         "https://",
         "https:///path",
         "http//example.com",
@@ -69,6 +68,32 @@ TEST_F(OpenerTest, RefusesWhatIsNotAWebAddress) {
         EXPECT_THAT(lines[0].second, HasSubstr("not an http:// or https:// address"));
     }
     EXPECT_TRUE(opener.addresses().empty());
+}
+
+TEST_F(OpenerTest, AnApplicationSchemeOpensOnlyWhenListed) {
+    // Not listed (the desktop's default): skipped, with no error line.
+    EXPECT_FALSE(opener.Open("market://details?id=octaroll"));
+    EXPECT_FALSE(opener.Open("exampleapp://user?id=1"));
+    ASSERT_EQ(lines.size(), 2u);
+    for (const auto& [level, line] : lines) {
+        EXPECT_EQ(level, Level::Info);
+        EXPECT_THAT(line, HasSubstr("scheme is not listed"));
+    }
+    EXPECT_TRUE(opener.addresses().empty());
+
+    lines.clear();
+    opener.applicationSchemes = {"exampleapp"};
+    EXPECT_TRUE(opener.Open("ExampleApp://user?id=1"));
+    EXPECT_FALSE(opener.Open("market://details?id=octaroll"));
+    // Listing a scheme lets no bad character through, and a file is never an application's.
+    opener.applicationSchemes = {"exampleapp", "file"};
+    EXPECT_FALSE(opener.Open("exampleapp://user?id=1 ;reboot"));
+    EXPECT_FALSE(opener.Open("file:///etc/passwd"));
+    EXPECT_THAT(opener.addresses(), ElementsAre("ExampleApp://user?id=1"));
+    EXPECT_THAT(lines, ElementsAre(Pair(Level::Info, "opening ExampleApp://user?id=1"),
+                                   Pair(Level::Info, HasSubstr("scheme is not listed")),
+                                   Pair(Level::Error, HasSubstr("refusing")),
+                                   Pair(Level::Error, HasSubstr("refusing"))));
 }
 
 TEST_F(OpenerTest, AcceptsTheSchemeInEitherCase) {

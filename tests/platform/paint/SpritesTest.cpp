@@ -10,11 +10,12 @@
 
 namespace {
 
-const char* const kIds[] = {"rounded-panel", "rounded-panel-dim", "circle", "ring",
-                            "arrow-left",    "arrow-right",       "lock",   "pause",
-                            "speaker-on",    "speaker-off",       "star",   "badge",
-                            "knob",          "switch-track",      "play",   "sound_on",
-                            "sound_off"};
+const char* const kIds[] = {"rounded-panel", "rounded-panel-dim", "circle",      "ring",
+                            "arrow-left",    "arrow-right",       "lock",        "pause",
+                            "speaker-on",    "speaker-off",       "star",        "badge",
+                            "knob",          "switch-track",      "play",        "sound_on",
+                            "sound_off",     "link-rate",         "link-review", "link-chat",
+                            "link-people"};
 
 int At(const paint::Sprite& s, int x, int y) {
     return s.alpha[size_t(y) * s.width + x];
@@ -110,6 +111,20 @@ TEST(Sprites, ShapesCoverTheirOwnPlaces) {
         {"switch-track", 0.1f, 0.5f, true},
         {"switch-track", 0.02f, 0.06f, false},
         {"switch-track", 0.98f, 0.94f, false},
+        {"link-rate", 0.5f, 0.5f, true},
+        {"link-rate", 0.5f, 0.07f, true},
+        {"link-rate", 0.5f, 0.15f, false},
+        {"link-rate", 0.03f, 0.03f, false},
+        {"link-review", 0.5f, 0.44f, false},
+        {"link-review", 0.15f, 0.44f, true},
+        {"link-review", 0.32f, 0.7f, true},
+        {"link-review", 0.8f, 0.85f, false},
+        {"link-chat", 0.5f, 0.44f, false},
+        {"link-chat", 0.4f, 0.44f, true},
+        {"link-chat", 0.8f, 0.85f, false},
+        {"link-people", 0.40f, 0.36f, true},
+        {"link-people", 0.66f, 0.30f, true},
+        {"link-people", 0.1f, 0.1f, false},
         {"rounded-panel", 0.5f, 0.5f, true},
         {"rounded-panel", 0.0f, 0.0f, false},
         {"rounded-panel", 0.5f, 0.0f, true},
