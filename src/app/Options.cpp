@@ -254,17 +254,21 @@ std::variant<Options, ParseExit> ParseOptions(int argc, const char* const* argv)
         if (!help.ends_with('\n')) help += '\n';
         return ParseExit{0, help, {}};
     } catch (const CLI::ParseError& e) {
-        return ParseExit{
-            UsageExitCode, {}, "octaroll: " + Describe(e, app, argc, argv) + " (see --help)"};
+        // CLI11's own words may quote what was typed.
+        return ParseExit{UsageExitCode,
+                         {},
+                         "octaroll: " + platform::Excerpt(Describe(e, app, argc, argv), 0, 300) +
+                             " (see --help)"};
     }
 
     if (const std::vector<std::string> extras = app.remaining(); !extras.empty()) {
         const std::string& first = extras.front();
         if (first.size() > 1 && first.starts_with('-') && first != "--")
-            return ParseExit{
-                UsageExitCode,
-                {},
-                "octaroll: unknown option " + first.substr(0, first.find('=')) + " (see --help)"};
+            return ParseExit{UsageExitCode,
+                             {},
+                             "octaroll: unknown option " +
+                                 platform::Excerpt(first.substr(0, first.find('=')), 0) +
+                                 " (see --help)"};
         return ParseExit{
             UsageExitCode, {}, "octaroll: unexpected argument " + Quoted(first) + " (see --help)"};
     }

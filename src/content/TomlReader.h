@@ -25,7 +25,8 @@ class TomlReader {
             root = toml::parse(text, file_);
             return true;
         } catch (const toml::parse_error& e) {
-            return Fail(e.source(), std::string(e.description()));
+            // The parser quotes what it saw, which may be a line break or any other byte.
+            return Fail(e.source(), platform::Excerpt(e.description(), 0, 300));
         }
     }
 

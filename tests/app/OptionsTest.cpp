@@ -104,6 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--steering", "left\x1b[2J"},
                 "octaroll: --steering: \"left\\x1b[2J\" is not fixed or free"},
         BadCase{{"--seed", "-1"}, "octaroll: --seed: \"-1\" must not be negative"},
+        // Found by the fuzzer: what was typed is echoed on one line, its control bytes written out.
+        BadCase{{"--he\xcf"
+                 "dl\nss"},
+                "octaroll: unknown option --he\xcf"
+                "dl\\x0ass (see --help)"},
         BadCase{{"--seed", "18446744073709551616"},
                 "octaroll: --seed: \"18446744073709551616\" is too large"},
         BadCase{{"--headless=yes"}, "octaroll: --headless takes no value (see --help)"},

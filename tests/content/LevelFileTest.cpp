@@ -207,6 +207,15 @@ TEST(LevelFile, AHugeBadValueIsCutInTheMessage) {
     EXPECT_NE(file.error().find("zzz...\" (1048576 bytes)"), std::string::npos) << file.error();
 }
 
+// Found by the fuzzer: the parser's own words quote what it saw, a line break too.
+TEST(LevelFile, AParseErrorIsOneLineWhateverTheParserSaw) {
+    const auto file = content::ParseLevels("[segment]\npieces = t\n\x1b[2J", "t.toml");
+    ASSERT_FALSE(file);
+    EXPECT_TRUE(file.error().starts_with("t.toml:2:")) << file.error();
+    EXPECT_EQ(file.error().find('\n'), std::string::npos) << file.error();
+    EXPECT_EQ(file.error().find('\x1b'), std::string::npos) << file.error();
+}
+
 TEST(LevelFile, MissingFileIsNamed) {
     const auto file = content::LoadLevels("/nonexistent/levels.toml");
     ASSERT_FALSE(file);

@@ -79,8 +79,7 @@ std::filesystem::path TemporaryFor(const std::filesystem::path& path) {
 // process is gone, or "<name>-<key>.wav.part" from the versions that named them so.
 bool Leftover(const std::string& file, const std::string& prefix) {
     const size_t wav = prefix.size() + 20;  // <prefix><16 hex>.wav
-    if (file.size() < wav + 5 || file.compare(wav - 4, 4, ".wav") != 0 ||
-        !file.ends_with(".part"))
+    if (file.size() < wav + 5 || file.compare(wav - 4, 4, ".wav") != 0 || !file.ends_with(".part"))
         return false;
     if (file.size() == wav + 5) return true;
     const std::string pid = file.substr(wav + 1, file.size() - wav - 6);
@@ -167,9 +166,14 @@ std::optional<std::vector<float>> MusicCache::Load(const std::string& name, uint
         why = read.error() + "; rendering again";
         return std::nullopt;
     }
-    const std::string& file = *read;
+    return Decode(*read, path.string(), why);
+}
+
+std::optional<std::vector<float>> MusicCache::Decode(const std::string& file,
+                                                     const std::string& fileName,
+                                                     std::string& why) {
     auto refuse = [&](const std::string& what) {
-        why = path.string() + ": " + what + "; rendering again";
+        why = fileName + ": " + what + "; rendering again";
         return std::nullopt;
     };
     if (file.size() < 12 || file.compare(0, 4, "RIFF") != 0 || file.compare(8, 4, "WAVE") != 0)
