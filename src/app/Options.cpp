@@ -172,7 +172,12 @@ std::variant<Options, ParseExit> ParseOptions(int argc, const char* const* argv)
     addValue("--data-dir", "DIR",
              "Data folder (default: $XDG_DATA_HOME/octaroll or ~/.local/share/octaroll)",
              path(options.dataDir));
-    addFlag("--fresh", options.fresh, "Use a new empty temporary data folder");
+    addFlag("--fresh", options.fresh,
+            "Use a new empty temporary data folder, removed when the program ends");
+    addValue("--cache-dir", "DIR",
+             "Where the rendered music is kept (default: $XDG_CACHE_HOME/octaroll or "
+             "~/.cache/octaroll)",
+             path(options.cacheDir));
     addValue("--script", "FILE", "Input script: lines of \"at T press|release|click|touch|quit\"",
              path(options.script));
     addFlag("--stats", options.stats, "Print the run's figures as one JSON line at exit");

@@ -7,6 +7,7 @@
 #include "app/ScriptSource.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/gl/FrameFences.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/sdl/PadFocus.h"
 
@@ -36,7 +37,8 @@ WindowHost::~WindowHost() {
                       " times");
         audio_.reset();
     }
-    renderer_.reset();  // its GL objects go while the context is still there
+    fences_.reset();  // like the renderer's GL objects, while the context is still there
+    renderer_.reset();
     for (SDL_GameController* pad : pads_)
         SDL_GameControllerClose(pad);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -51,6 +53,7 @@ bool WindowHost::Init(std::string& error) {
         renderer_.reset();
         return false;
     }
+    fences_ = std::make_unique<gl::FrameFences>();
     // Pads are optional: without the subsystem the keyboard and mouse still play.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         logging::Info(std::string("no game pads (SDL: ") + SDL_GetError() + ")");
@@ -243,9 +246,11 @@ int WindowHost::Run(const HeadlessHost::Limits& limits) {
                              static_cast<float>(std::max(1, view.pixelHeight));
         for (render::Camera* camera : engine.cameras.Snapshot())
             camera->aspect = aspect;
-        engine.Frame(dt);
+        fences_->WaitForRoom();
+        engine.Frame(core_.FrameTime(dt));
         const bool allShot = WriteDueShots();
         window_.Swap();
+        fences_->Submitted();
         // Without vsync (or minimised, where a swap may not wait) nothing holds a frame back:
         // wait out the display's refresh instead of drawing frames nobody sees at full tilt.
         if (!fixedFrames && (!window_.vsync() || window_.minimized())) {

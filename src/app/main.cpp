@@ -3,6 +3,7 @@
 #include <exception>
 #include <variant>
 
+#include "app/DataFolder.h"
 #include "app/GameStats.h"
 #include "app/Options.h"
 #include "app/OutsideServices.h"
@@ -16,9 +17,9 @@
 #include "platform/log/Log.h"
 #include "player/PlayerController.h"
 
-// Whatever escapes (a failed allocation, a library's exception) ends the program with one line
-// and the failure code, never an abort.
-int main(int argc, char** argv) try {
+namespace {
+
+int Main(int argc, char** argv) {
     auto parsed = app::ParseOptions(argc, argv);
     if (const auto* exit = std::get_if<app::ParseExit>(&parsed)) {
         std::fputs(exit->out.c_str(), stdout);
@@ -52,12 +53,26 @@ int main(int argc, char** argv) try {
     // window, or headless into --audio-out. Elsewhere the generated tones keep runs cheap and
     // the same every time.
     const std::filesystem::path musicFolder = assets / "music";
-    if (const auto music = content::CheckMusic(musicFolder); !music) {
-        std::fprintf(stderr, "octaroll: %s\n", music.error().c_str());
+    const auto tracks = content::CheckMusic(musicFolder);
+    if (!tracks) {
+        std::fprintf(stderr, "octaroll: %s\n", tracks.error().c_str());
         return app::UsageExitCode;
     }
+    // A replay hears what its run heard (headless, rendered before the run, as a capture is).
     const bool listening =
-        options.headless ? options.audioOut.has_value() : options.screenshots.empty();
+        options.music != "tones" ||
+        (options.headless ? options.audioOut.has_value() : options.screenshots.empty());
+    options.music = !listening || *tracks == 0 ? "tones"
+                    : options.headless         ? "composed"
+                                               : "composed-late";
+    // The rendered music is kept in the cache folder, shared by every data folder.
+    std::filesystem::path cacheFolder;
+    if (listening) {
+        if (auto cache = app::CacheFolder(options))
+            cacheFolder = *cache;
+        else
+            logging::Warning(cache.error() + "; the music is rendered at every launch");
+    }
 
     options.configGeography = config->consentGeography;
     options.openSchemes = config->links.openSchemes;
@@ -80,9 +95,8 @@ int main(int argc, char** argv) try {
         content::SceneOptions withMusic = scene;
         if (listening) {
             withMusic.sounds.musicFolder = musicFolder;
-            // Rendered once per data folder, then read back at every launch.
-            if (!engine.dataFolder.empty())
-                withMusic.sounds.cacheFolder = engine.dataFolder / "music-cache";
+            // Rendered once per machine, then read back at every launch.
+            withMusic.sounds.cacheFolder = cacheFolder;
         }
         content::BuildGameScene(engine, *levels, withMusic);
         // A capture holds the real music from its first frame.
@@ -92,10 +106,19 @@ int main(int argc, char** argv) try {
                     logging::Warning("the music is still rendering; the capture starts without");
     };
     return app::RunProgram(options, build, app::AddGameStats, pauseRun);
-} catch (const std::exception& e) {
-    std::fprintf(stderr, "octaroll: error: %s\n", e.what());
-    return app::FailureExitCode;
-} catch (...) {
-    std::fprintf(stderr, "octaroll: error: an unknown failure stopped the program\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Whatever escapes is one message and a failure exit, never an abort: the run's folders
+    // and files are closed and removed on the way out.
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "octaroll: unexpected error: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "octaroll: unexpected error\n");
+    }
     return app::FailureExitCode;
 }

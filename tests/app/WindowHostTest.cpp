@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,8 +16,11 @@
 #include <stb/stb_image.h>
 
 #include "app/JsonReader.h"
+#include "app/Program.h"
+#include "app/Replay.h"
 #include "platform/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/sound/SoundPlayer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -74,9 +78,12 @@ class WindowHostTest : public ::testing::Test {
     // env: assignments or unsets for env(1) before the program, e.g. "-u DISPLAY".
     Outcome Execute(const std::string& args, const std::string& env = "SDL_VIDEODRIVER=offscreen") {
         const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
+        // The player's folders are the test's too: a window run keeps its music in the cache.
         const std::string command = "cd '" + dir_.string() + "' && env " + env + " TMPDIR='" +
-                                    dir_.string() + "' '" OCTAROLL_BINARY "' " + args + " >'" +
-                                    out.string() + "' 2>'" + err.string() + "'";
+                                    dir_.string() + "' XDG_DATA_HOME='" + dir_.string() +
+                                    "/data' XDG_CACHE_HOME='" + dir_.string() + "/cache' '" +
+                                    OCTAROLL_BINARY "' " + args + " >'" + out.string() + "' 2>'" +
+                                    err.string() + "'";
         const int status = std::system(command.c_str());
         Outcome run;
         if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
@@ -325,6 +332,92 @@ TEST_F(WindowHostInProcess, EveryCameraTakesTheWindowsShape) {
     window_->drawableSize(width, height);
     ASSERT_GT(height, 0);
     EXPECT_FLOAT_EQ(camera.aspect, static_cast<float>(width) / static_cast<float>(height));
+}
+
+// A window's run has what a headless one has not: real frame times, resizes, focus losses, and
+// a sound card whose clock ends the tracks. Its recording holds them, each in its frame, and a
+// headless replay brings them all back.
+TEST_F(WindowHostTest, AWindowRunsRecordingBringsBackItsFrameTimesResizesLostFocusAndSound) {
+    struct Watch : scene::Behaviour {
+        std::vector<std::string>* log = nullptr;
+        bool inWindow = false;
+        sound::SoundPlayer* track = nullptr;  // a short clip, started again each time it ends
+        int tracks = 0;
+        void Update() override {
+            const platform::Engine& e = engine();
+            if (!track->isPlaying()) {
+                ++tracks;
+                track->Play();
+            }
+            char line[128];
+            std::snprintf(line, sizeof line, "frame %lld dt %a screen %dx%d scale %g track %d",
+                          static_cast<long long>(e.clock.frameCount()), e.clock.deltaTime(),
+                          e.input.screenWidth, e.input.screenHeight, e.clock.timeScale, tracks);
+            log->push_back(line);
+            if (!inWindow || e.clock.frameCount() != 10) return;
+            // Between this frame and the next, as a window manager would.
+            SDL_Window* window = SDL_GL_GetCurrentWindow();
+            SDL_SetWindowSize(window, 320, 480);
+            for (Uint8 what : {SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_FOCUS_LOST}) {
+                SDL_Event event{};
+                event.type = SDL_WINDOWEVENT;
+                event.window.event = what;
+                event.window.windowID = SDL_GetWindowID(window);
+                SDL_PushEvent(&event);
+            }
+        }
+    };
+    const auto run = [this](app::Options options, bool inWindow) {
+        std::vector<std::string> log;
+        const auto build = [&](platform::Engine& engine) {
+            scene::SceneObject& object = engine.scene.Create("Watch");
+            auto& track =
+                object.AddBehaviour<sound::SoundPlayer>(sound::Clip::Silence("Short track", 0.07));
+            auto& watch = object.AddBehaviour<Watch>();
+            watch.log = &log;
+            watch.inWindow = inWindow;
+            watch.track = &track;
+        };
+        // The game pauses on a lost focus by setting the time scale; so does this one.
+        const auto loseFocus = [&log](platform::Engine& engine) {
+            log.push_back("focus lost after frame " + std::to_string(engine.clock.frameCount()));
+            engine.clock.timeScale = 0.5;
+        };
+        EXPECT_EQ(app::RunProgram(options, build, {}, loseFocus), 0);
+        return log;
+    };
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::optional<std::string> oldTmpdir =
+        tmpdir ? std::optional<std::string>(tmpdir) : std::nullopt;
+    setenv("TMPDIR", dir_.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const fs::path file = dir_ / "window.replay";
+    app::Options window;
+    window.fresh = true;
+    window.seed = 8;
+    window.frames = 30;
+    window.record = file;
+    const std::vector<std::string> recorded = run(window, true);
+
+    app::Options headless;
+    headless.headless = true;
+    headless.replay = file;
+    std::string error;
+    ASSERT_TRUE(app::TakeReplayOptions(headless, error)) << error;
+    const std::vector<std::string> replayed = run(headless, false);
+    if (oldTmpdir)
+        setenv("TMPDIR", oldTmpdir->c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+
+    ASSERT_EQ(recorded.size(), 31u);  // 30 frames and the focus loss
+    EXPECT_EQ(recorded[10], "focus lost after frame 10");
+    EXPECT_NE(recorded[11].find("screen 320x480 scale 0.5"), std::string::npos) << recorded[11];
+    EXPECT_NE(recorded.back().find("track "), std::string::npos);
+    EXPECT_EQ(replayed, recorded);
+    // The card took its own share of sound, not the frame times' (else this proves nothing).
+    EXPECT_NE(Slurp(file).find(" sound "), std::string::npos);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -68,25 +69,20 @@ constexpr int kCacheChannels = 2;
 // Twenty minutes of 48 kHz stereo 16-bit: no track is that long.
 constexpr size_t kMaxFileBytes = 20u * 60 * 48000 * 2 * 2;
 
-// A temporary name of this process's own: two copies of the game share the cache folder.
-std::filesystem::path TemporaryFor(const std::filesystem::path& path) {
-    std::filesystem::path temporary = path;
-    temporary += "." + std::to_string(getpid()) + ".part";
-    return temporary;
-}
-
-// A temporary file left by a store that was cut short: "<name>-<key>.wav.<pid>.part" whose
-// process is gone, or "<name>-<key>.wav.part" from the versions that named them so.
-bool Leftover(const std::string& file, const std::string& prefix) {
-    const size_t wav = prefix.size() + 20;  // <prefix><16 hex>.wav
-    if (file.size() < wav + 5 || file.compare(wav - 4, 4, ".wav") != 0 || !file.ends_with(".part"))
+// After a track's name: "<16 hex digits>.wav.part" (an older program's) or
+// "<16 hex digits>.wav.<pid>.part" of a process that is gone.
+bool IsLeftover(std::string_view rest) {
+    constexpr size_t keyAndWav = 16 + 4;
+    if (rest.size() <= keyAndWav || rest.substr(16, 4) != ".wav" || !rest.ends_with(".part"))
         return false;
-    if (file.size() == wav + 5) return true;
-    const std::string pid = file.substr(wav + 1, file.size() - wav - 6);
-    if (file[wav] != '.' || pid.empty() || pid.size() > 9 ||
-        pid.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    return kill(static_cast<pid_t>(std::stol(pid)), 0) != 0 && errno == ESRCH;
+    const std::string_view middle = rest.substr(keyAndWav, rest.size() - keyAndWav - 5);
+    if (middle.empty()) return true;
+    if (middle.size() < 2 || middle[0] != '.') return false;
+    pid_t pid = 0;
+    const char* end = middle.data() + middle.size();
+    const auto [ptr, result] = std::from_chars(middle.data() + 1, end, pid);
+    if (result != std::errc() || ptr != end || pid <= 0) return false;
+    return kill(pid, 0) != 0 && errno == ESRCH;
 }
 
 }  // namespace
@@ -220,7 +216,11 @@ bool MusicCache::Store(const std::string& name, uint64_t key, const std::vector<
         return false;
     }
     const std::filesystem::path path = PathFor(name, key);
-    const std::filesystem::path temporary = TemporaryFor(path);
+    // Named after this process: the folder is shared, and another may be storing the same track.
+    std::string ownPart = ".";
+    ownPart.append(std::to_string(getpid())).append(".part");  // append: gcc 12 warns on "." + s
+    std::filesystem::path temporary = path;
+    temporary += ownPart;
     if (!WriteWav(temporary, stereo, SynthRenderer::kRate, kCacheChannels, error)) return false;
     std::filesystem::rename(temporary, path, ec);
     if (ec) {
@@ -229,13 +229,14 @@ bool MusicCache::Store(const std::string& name, uint64_t key, const std::vector<
         return false;
     }
     // Older versions of this track (other keys under the same name), and what an interrupted
-    // store of it left behind.
+    // store of it left behind; a store still under way in another process is left alone.
     const std::string prefix = Slug(name) + "-";
     for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
         const std::string file = entry.path().filename().string();
         if (entry.path() == path || file.rfind(prefix, 0) != 0) continue;
         const bool version = file.size() == prefix.size() + 20 && file.ends_with(".wav");
-        if (version || Leftover(file, prefix)) std::filesystem::remove(entry.path(), ec);
+        if (version || IsLeftover(std::string_view(file).substr(prefix.size())))
+            std::filesystem::remove(entry.path(), ec);
     }
     return true;
 }
