@@ -203,13 +203,14 @@ void CopyRows(sqlite3* from, sqlite3* to, const std::string& table, const std::s
     const int count = sqlite3_column_count(read.stmt);
     std::string names = rowids ? "rowid" : "";
     std::string values;
-    for (int i = rowids ? 0 : 1; i < count; ++i) {
-        if (!values.empty()) {
-            values += ", ";
-            if (i > 0) names += ", ";
+    for (int i = rowids ? 0 : 1, parameter = 1; i < count; ++i, ++parameter) {
+        if (parameter > 1) {
+            values.append(", ");
+            if (i > 0 && !names.empty()) names.append(", ");
         }
-        if (i > 0) names += QuoteName(sqlite3_column_name(read.stmt, i));
-        values += "?" + std::to_string(values.size() / 4 + 1);
+        if (i > 0) names.append(QuoteName(sqlite3_column_name(read.stmt, i)));
+        // Appended, not "?" + ...: gcc 12 warns falsely (-Wrestrict) on that when inlined.
+        values.append(1, '?').append(std::to_string(parameter));
     }
     Statement write;
     if (!write.Prepare(
