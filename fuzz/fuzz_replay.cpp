@@ -1,5 +1,7 @@
 // fuzz_replay: the replay's reader on any bytes: a replay or one message naming the line, never
-// a crash; what it accepts it writes back as a replay it accepts again, the same.
+// a crash; a replay of the current version that it accepts it writes back as one it accepts again,
+// the same. (An older version is read for its run but written as the current one, which needs
+// what the older one never held.)
 #include "FuzzInput.h"
 #include "app/Replay.h"
 
@@ -9,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::CheckMessage(replay.error());
         return 0;
     }
+    if (replay->version != app::Replay::kVersion) return 0;
     const std::string text = replay->Text();
     const auto again = app::Replay::Parse(text, "again.replay");
     fuzz::Require(static_cast<bool>(again), "a replay's own text is refused");
