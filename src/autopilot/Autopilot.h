@@ -17,7 +17,7 @@
 // How well it steers is its Skill: the perfect pilot (the default) sees every threat as it is
 // and foresees where each swing turns; a person sees only a few segments ahead, each threat as
 // it was a reaction time ago (none that came into view since), supposes a swing goes straight
-// on, and presses a little late at random.
+// on as it was seen moving (as far as its bound), and presses a little late at random.
 // Deterministic: the same scene and seed give the same presses. The person's lateness is drawn
 // from a random source of its own, seeded from the engine's, so the game's own draws (the
 // tunnel's threats) are the same whoever plays; the perfect pilot draws nothing.
@@ -51,9 +51,10 @@ struct Skill {
     // Seconds: a threat is seen as it was this long ago, and only once it has been in view that
     // long.
     float reaction = 0.0f;
-    int lookAhead = 0;           // segments ahead in view; 0: the whole tunnel
-    bool foreseesSwings = true;  // where a swing turns at its bound; else it goes straight on
-    float lateness = 0.0f;       // seconds: the first press of a move comes up to this late
+    int lookAhead = 0;  // segments ahead in view; 0: the whole tunnel
+    // Where a swing turns at its bound; else it goes straight on as seen, up to the bound.
+    bool foreseesSwings = true;
+    float lateness = 0.0f;  // seconds: the first press of a move comes up to this late
 
     static const Skill perfect;
     static const Skill person;
@@ -71,7 +72,6 @@ class Autopilot : public input::Source {
 
     void Pump(input::Input& input, double unscaledTime) override;
 
-    const Skill& skill() const { return skill_; }
     int clicks() const { return clicks_; }
     int steps() const { return steps_; }
     // The name of the control pressed last, "" before the first.

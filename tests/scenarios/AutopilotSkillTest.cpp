@@ -1,6 +1,7 @@
 // AutopilotSkillTest: how a skill changes what the autopilot does in the real scene: when it
-// first presses for a lone threat put in front of the player, whether it gets away, and that a
-// skill with nothing of a person's limits presses as the perfect pilot does.
+// first presses for a lone threat put in front of the player (its reaction time, its view, its
+// lateness), whether it gets away (from a threat too near, from a swing it does not foresee), and
+// that a skill with nothing of a person's limits presses as the perfect pilot does.
 #include "autopilot/Autopilot.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include "platform/outside/LocalAdverts.h"
 #include "player/PlayerController.h"
 #include "player/ThreatDetectionController.h"
+#include "tunnel/Threat.h"
 #include "tunnel/TunnelManager.h"
 #include "tunnel/TunnelSegment.h"
 
@@ -66,8 +68,12 @@ class AutopilotSkillTest : public ::testing::Test {
     }
 
     // Switches on the threat of the segment about `ahead` units in front whose slot faces the
-    // player's hit detector; how far ahead it is, exactly.
-    float ThreatInThePlayersLane(float ahead) {
+    // player's hit detector; what it switched on, and how far ahead that is, exactly.
+    struct Placed {
+        Threat* threat;
+        float ahead;
+    };
+    Placed ThreatInThePlayersLane(float ahead) {
         const float z = player->transform().position().z;
         TunnelSegment* segment = nullptr;
         for (TunnelSegment* s : TunnelManager::activeTunnelSegments)
@@ -86,7 +92,8 @@ class AutopilotSkillTest : public ::testing::Test {
             }
         }
         segment->ActivateThreat({slot});
-        return segment->threats[slot]->transform().position().z - z;
+        scene::SceneObject* on = segment->threats[slot];
+        return {on->GetBehaviour<Threat>(), on->transform().position().z - z};
     }
 
     // Frames from now until the autopilot's next steering press; -1 when the run was struck
@@ -178,12 +185,38 @@ TEST_F(AutopilotSkillTest, AThreatBeyondTheLookAheadIsSeenWhenItComesWithin) {
     const Skill skill{"person", 0.0f, 3, true, 0.0f};
     Play(skill, 0, 11);
     EmptyTheTunnel();
-    const float ahead = ThreatInThePlayersLane(14.0f);
+    const float ahead = ThreatInThePlayersLane(14.0f).ahead;
     const float perFrame = player->speed / 60.0f;
     const int inView = static_cast<int>(std::ceil((ahead - 6.5f) / perFrame));
     const int frames = FramesToTheNextPress();
     EXPECT_GE(frames, inView);
     EXPECT_LE(frames, inView + 1);
+}
+
+TEST_F(AutopilotSkillTest, APersonWhoTakesASwingToGoStraightOnIsStruckWhereItTurns) {
+    // Level 13 (19 units a second): a ball in the player's lane rises from the wall towards the
+    // axis, turns 0.6 from it 0.35 s before it passes and comes back down into the player's way.
+    // Seen 0.4 s late, its turn shows only once it has gone by: a person who foresees the turn
+    // gets away, one who takes the ball to go straight on (and stop 0.6 from the axis) does not.
+    const struct {
+        bool foresees;
+        bool struck;
+    } cases[] = {{true, false}, {false, true}};
+    for (const auto& c : cases) {
+        Play(Skill{"person", 0.4f, 0, c.foresees, 0.0f}, 12, 11);
+        EmptyTheTunnel();
+        const Placed ball = ThreatInThePlayersLane(0.62f * player->speed);
+        ASSERT_NE(ball.threat, nullptr);
+        ASSERT_EQ(ball.threat->threatType, ThreatTypes::UpDown) << "a ball faces the player";
+        const float passes = ball.ahead / player->speed, turns = passes - 0.35f;
+        ASSERT_GT(turns, 0.2f);
+        ball.threat->minValue = -1.9f;
+        ball.threat->maxValue = -0.6f;
+        ball.threat->randomMoveSpeed = 4.0f;
+        ball.threat->currentValueY = ball.threat->maxValue - 4.0f * turns;
+        ASSERT_GE(ball.threat->currentValueY, ball.threat->minValue);
+        EXPECT_EQ(StruckWithin(1.5), c.struck) << (c.foresees ? "foresees" : "straight on");
+    }
 }
 
 // What the steering pressed on each frame of a run: 0 none, else the steps' count then.
