@@ -13,9 +13,9 @@
 
 #include "app/HeadlessHost.h"
 #include "app/Options.h"
-#include "app/TextFile.h"
 #include "flow/EventManager.h"
 #include "platform/Engine.h"
+#include "platform/file/TextFile.h"
 #include "platform/outside/LocalAdverts.h"
 #include "player/PlayerController.h"
 #include "player/ScoreManager.h"
@@ -258,6 +258,18 @@ Result<Replay> Replay::Parse(const std::string& text, const std::string& fileNam
     while (nextLine(line)) {
         ++number;
         if (line.empty()) continue;
+        // A replay is plain text, one event to a line: a control byte (a stray carriage return
+        // inside a key's name, say) would not be written back as it was read.
+        const auto control = std::find_if(line.begin(), line.end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return byte < 0x20 || byte == 0x7f;
+        });
+        if (control != line.end()) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(*control));
+            return fail(std::string("a control character (byte ") + hex +
+                        ") in the line; a replay is plain text");
+        }
         if (r.frames) return fail("nothing may follow the run's length (\"frames N\")");
         std::string_view words = line;
         const std::string_view word = Word(words);
@@ -363,7 +375,7 @@ Result<Replay> Replay::Parse(const std::string& text, const std::string& fileNam
 }
 
 Result<Replay> Replay::Load(const std::filesystem::path& path) {
-    Result<std::string> text = ReadTextFile(path, "replay", kMaxBytes);
+    Result<std::string> text = platform::ReadTextFile(path, "replay", kMaxBytes);
     if (!text) return Result<Replay>::Fail(text.error());
     return Parse(*text, path.string());
 }
@@ -371,7 +383,7 @@ Result<Replay> Replay::Load(const std::filesystem::path& path) {
 uint64_t AssetsChecksum(const std::filesystem::path& assets) {
     Fnv f;
     for (const char* name : {"levels.toml", "config.toml"}) {
-        Result<std::string> text = ReadTextFile(assets / name, name, 64u << 20);
+        Result<std::string> text = platform::ReadTextFile(assets / name, name, 64u << 20);
         const std::string bytes = text ? *text : std::string();
         const uint64_t size = bytes.size();
         f.Add(size);  // so that bytes moved from one file to the other still count

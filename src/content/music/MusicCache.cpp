@@ -12,6 +12,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "platform/file/TextFile.h"
+
 namespace music {
 
 namespace {
@@ -46,6 +48,9 @@ std::string Slug(const std::string& name) {
 constexpr char kSumMark[] = "OCTASUM1";
 constexpr size_t kTrailer = 8 + 8;  // the mark and the checksum
 
+// Twenty minutes at the stream's bit rate, with room to spare: no track is that long.
+constexpr size_t kMaxFileBytes = 64u << 20;
+
 // After a track's name: "<16 hex digits><ext>.part" (an older program's) or
 // "<16 hex digits><ext>.<pid>.part" of a process that is gone, ext being ".opus" (or an older
 // program's ".wav").
@@ -76,7 +81,12 @@ bool WriteTrack(const std::filesystem::path& path, const std::string& opus, std:
     out.write(trailer.data(), static_cast<std::streamsize>(trailer.size()));
     out.close();
     if (!out) {
-        error = path.string() + ": cannot be written";
+        const int why = errno;
+        error = path.string() + ": cannot be written" +
+                (why ? " (" + std::string(std::strerror(why)) + ")" : std::string());
+        // Half a file helps no one, and on a full disk it holds the space that is missing.
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
         return false;
     }
     return true;
@@ -106,17 +116,25 @@ std::filesystem::path MusicCache::PathFor(const std::string& name, uint64_t key)
 std::optional<uint64_t> MusicCache::Load(const std::string& name, uint64_t key,
                                          std::string& why) const {
     const std::filesystem::path path = PathFor(name, key);
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
         why = path.string() + ": not rendered yet";
         return std::nullopt;
     }
-    std::string file(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())), '\0');
-    in.seekg(0);
-    in.read(file.data(), static_cast<std::streamsize>(file.size()));
-    if (!in) file.clear();
+    // Only a regular file of a sane size: a pipe or a device in its place must not hang or fill
+    // the memory.
+    auto read = platform::ReadTextFile(path, "cached track", kMaxFileBytes);
+    if (!read) {
+        why = read.error() + "; rendering again";
+        return std::nullopt;
+    }
+    return Check(*read, path.string(), why);
+}
+
+std::optional<uint64_t> MusicCache::Check(const std::string& file, const std::string& fileName,
+                                          std::string& why) {
     auto refuse = [&](const std::string& what) {
-        why = path.string() + ": " + what + "; rendering again";
+        why = fileName + ": " + what + "; rendering again";
         return std::nullopt;
     };
     if (file.size() < 4 + kTrailer || file.compare(0, 4, "OggS") != 0)

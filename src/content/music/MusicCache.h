@@ -34,6 +34,10 @@ class MusicCache {
     // The size of the checked Ogg Opus stream at the start of the track's file, or nothing with
     // why set.
     std::optional<uint64_t> Load(const std::string& name, uint64_t key, std::string& why) const;
+    // The checks of Load on a file's bytes: the size of the stream they hold; `fileName` names
+    // the file in `why`.
+    static std::optional<uint64_t> Check(const std::string& file, const std::string& fileName,
+                                         std::string& why);
     // Keeps an Ogg Opus stream as the track's file; false with error set.
     bool Store(const std::string& name, uint64_t key, const std::string& opus,
                std::string& error) const;

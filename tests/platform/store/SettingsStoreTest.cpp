@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/log/Log.h"
+#include "platform/store/StoreFiles.h"
 
 namespace {
 
@@ -27,14 +28,8 @@ using logging::Level;
 using store::SettingsStore;
 using testing::HasSubstr;
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using storetest::ReadBytes;
+using storetest::WriteBytes;
 
 // Runs SQL on its own connection to `file`, as another program (or the sqlite3 shell) would.
 void RunSql(const fs::path& file, const char* sql) {
@@ -128,7 +123,7 @@ TEST_F(SettingsStoreTest, EachWriteIsOnDiskWhenItReturns) {
 // A scratch store (a temporary data folder's) keeps what it is given for the run, every write
 // visible to others at once, without waiting for the disk: nothing in it outlives the run.
 TEST_F(SettingsStoreTest, AScratchStoreKeepsItsWritesWithoutSyncingThem) {
-    auto s = SettingsStore::Open(dir, SettingsStore::Durability::Scratch);
+    auto s = SettingsStore::Open(dir, nullptr, SettingsStore::Durability::Scratch);
     ASSERT_FALSE(s->inMemory());
     EXPECT_EQ(CountRows(s->database(), "PRAGMA synchronous"), 0);  // OFF
     for (int level = 1; level <= 5; ++level)
