@@ -73,6 +73,16 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
             logging::Warning(std::string("no GL library (SDL: ") + SDL_GetError() + ")");
     }
     std::unique_ptr<Window> window(new Window());
+#ifdef __EMSCRIPTEN__
+    // A browser has WebGL 2, which is OpenGL ES 3.0, and paces the frames itself.
+    if (!window->Create(settings, true, error)) {
+        error = "no WebGL 2 context (SDL: " + error + ")";
+        return nullptr;
+    }
+    window->vsync_ = true;
+    logging::Info("window: " + driver + " video, WebGL 2 (GLES 3.0) context");
+    return window;
+#endif
     std::string coreError;
     if (!window->Create(settings, false, coreError)) {
         logging::Warning("no OpenGL 3.3 core context (SDL: " + coreError + "); trying GLES 3.0");
