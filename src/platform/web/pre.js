@@ -1,0 +1,62 @@
+// pre.js: the program's side of the page, put at the top of octaroll.js: the lasting storage.
+//
+// Before main() starts, the browser's copy of /persist (IndexedDB, through emscripten's IDBFS)
+// is read back; main() waits for it. Module.octarollSave copies /persist to IndexedDB: the
+// program asks after every saved setting (web::SaveStorage), and the page does when it is hidden
+// or closed. One copy runs at a time; one asked for meanwhile runs when it ends, so the last
+// copy always holds the latest files. Nothing is copied back until the browser's copy was read:
+// a copy made before (or after a failed read) would replace the player's progress with nothing.
+// Module.octarollSaves counts the copies finished, and Module.storageProblem holds what went
+// wrong (the page shows it: progress would not be kept).
+
+Module['octarollSaves'] = 0;
+Module['storageProblem'] = '';
+
+function octarollStorageProblem(what, err) {
+  Module['storageProblem'] = what + ' (' + err + ')';
+  console.error('octaroll: ' + Module['storageProblem']);
+  if (Module['onStorageProblem']) Module['onStorageProblem'](Module['storageProblem']);
+}
+
+Module['preRun'] = [].concat(Module['preRun'] || []);
+Module['preRun'].push(function () {
+  FS.mkdir('/persist');
+  FS.mount(IDBFS, {}, '/persist');
+  addRunDependency('octaroll-storage');
+  FS.syncfs(true, function (err) {
+    if (err) octarollStorageProblem('the saved progress cannot be read; this visit keeps none', err);
+    else octarollLoaded = true;
+    removeRunDependency('octaroll-storage');
+  });
+});
+
+var octarollLoaded = false;
+var octarollSaving = false;
+var octarollSaveAgain = false;
+Module['octarollSave'] = function () {
+  if (!octarollLoaded) return;
+  if (octarollSaving) {
+    octarollSaveAgain = true;
+    return;
+  }
+  octarollSaving = true;
+  FS.syncfs(false, function (err) {
+    octarollSaving = false;
+    if (err) octarollStorageProblem('the progress cannot be saved in this browser', err);
+    else Module['octarollSaves']++;
+    if (octarollSaveAgain) {
+      octarollSaveAgain = false;
+      Module['octarollSave']();
+    }
+  });
+};
+Module['octarollSaving'] = function () {
+  return octarollSaving || octarollSaveAgain;
+};
+
+document.addEventListener('visibilitychange', function () {
+  if (document.visibilityState === 'hidden') Module['octarollSave']();
+});
+window.addEventListener('pagehide', function () {
+  Module['octarollSave']();
+});
