@@ -60,3 +60,14 @@ document.addEventListener('visibilitychange', function () {
 window.addEventListener('pagehide', function () {
   Module['octarollSave']();
 });
+
+// Browsers let a page make sound only after a touch, a click or a key. SDL asks for it once, at
+// the first touchstart, mousedown or keydown, which not every browser counts as the player's;
+// asking again at each of these until the sound runs makes the first real tap start it.
+function octarollResumeSound() {
+  var sdl = Module['SDL2'];
+  if (sdl && sdl.audioContext && sdl.audioContext.state === 'suspended') sdl.audioContext.resume();
+}
+['touchend', 'pointerup', 'click', 'keydown'].forEach(function (type) {
+  document.addEventListener(type, octarollResumeSound, true);
+});

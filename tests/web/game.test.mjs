@@ -1,0 +1,215 @@
+// game.test: the browser build played in Debian's chromium as a player would, by touch on a
+// phone-sized page or with the mouse on a desktop one, read from the drawn page and the game's
+// own figures.
+import assert from 'node:assert/strict';
+import {execFileSync} from 'node:child_process';
+import {existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import {after, before, describe, test} from 'node:test';
+
+import {
+  box, centre, holdSoundBack, launch, open, repo, serve, shot, stats, until, untilDrawn, waitForStats,
+} from './browser.mjs';
+
+const phone = {width: 390, height: 844, touch: true};
+const white = ([r, g, b]) => r > 200 && g > 200 && b > 200;
+
+let server;
+before(async () => {
+  server = await serve();
+});
+after(() => server.close());
+
+// Each test its own browser, so its own storage: a player who never played.
+async function withBrowser(fn) {
+  const b = await launch();
+  try {
+    await fn(b.browser);
+  } finally {
+    await b.close();
+  }
+}
+
+async function tap(page, name) {
+  const b = await box(page, name);
+  assert.ok(b, `${name} is not on screen`);
+  const {x, y} = centre(b);
+  await page.touchscreen.tap(x, y);
+}
+
+// A returning player: settings as an earlier visit left them in the browser's storage, put there
+// before the game first runs on this profile (from a scripted run's page, which keeps its own
+// folder and leaves the stored one alone).
+async function seedProgress(browser, settings) {
+  const folder = mkdtempSync(join(tmpdir(), 'octaroll-progress-'));
+  let bytes;
+  try {
+    const file = join(folder, 'octaroll.db');
+    const rows = Object.entries(settings).map(([k, v]) => `('${k}', ${Number(v)})`).join(', ');
+    execFileSync('sqlite3', [file, 'CREATE TABLE settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL); ' +
+                 `INSERT INTO settings VALUES ${rows};`]);
+    bytes = [...readFileSync(file)];
+  } finally {
+    rmSync(folder, {recursive: true, force: true});
+  }
+  const page = await browser.newPage();
+  await page.goto(`${server.url}?headless&script=${encodeURIComponent('at 0 quit')}`);
+  await until(page, () => Module.lines.some(l => l.startsWith('{"frames"')), 'the empty run');
+  await page.evaluate(bytes => {
+    FS.mkdirTree('/persist/octaroll');
+    FS.writeFile('/persist/octaroll/octaroll.db', new Uint8Array(bytes));
+    Module.octarollSave();
+  }, bytes);
+  await until(page, () => !Module.octarollSaving() && Module.octarollSaves > 0, 'the stored progress');
+  await page.close();
+}
+
+async function startRun(page) {
+  await waitForStats(page, s => s.screen === 'Main Menu UI', 'the main menu');
+  await tap(page, 'PlayButton');
+  return waitForStats(page, s => s.screen === 'In Game UI' && s.runs === 1, 'the run to start');
+}
+
+describe('in the browser', () => {
+  test('the main menu is drawn: the title and the play control over the tunnel', () =>
+    withBrowser(async browser => {
+      const page = await open(browser, server.url);
+      await waitForStats(page, s => s.screen === 'Main Menu UI' && s.frames > 5, 'the main menu');
+      const picture = await shot(page);
+      assert.equal(picture.width, 540);
+      const corner = picture.at(0, 0);
+      const differs = picture.count(([r, g, b]) => r !== corner[0] || g !== corner[1] || b !== corner[2]);
+      assert.ok(differs > picture.width * picture.height / 2, `only ${differs} pixels drawn`);
+      const title = await box(page, 'TitleText');
+      assert.ok(picture.count(white, title) > 500, 'the title is not drawn in white');
+      const play = await box(page, 'PlayButton');
+      assert.ok(picture.count(white, play) > 200, 'PLAY is not written on its control');
+      assert.deepEqual(page.problems, []);
+    }));
+
+  test('a tap on Play starts a run: the score rises, and the sound starts with the tap', () =>
+    withBrowser(async browser => {
+      const page = await open(browser, server.url, {...phone, before: holdSoundBack});
+      const menu = await waitForStats(page, s => s.screen === 'Main Menu UI', 'the main menu');
+      assert.equal(menu.score, 0);
+      await until(page, () => Module.SDL2.audioContext.state === 'suspended', 'the sound held back');
+      // Events the browser does not count as the player's asking (a touch going down, which
+      // most phones only count when it lifts) must not keep the first real tap from starting it.
+      await page.evaluate(() => {
+        for (const type of ['touchstart', 'mousedown', 'keydown'])
+          document.getElementById('canvas').dispatchEvent(new Event(type, {bubbles: true}));
+      });
+      assert.equal(await page.evaluate(() => Module.SDL2.audioContext.state), 'suspended');
+      await startRun(page);
+      await until(page, () => Module.SDL2.audioContext.state === 'running', 'the sound to start', 5000);
+      const early = await waitForStats(page, s => s.score >= 3, 'a first score');
+      const later = await waitForStats(page, s => s.score >= early.score + 5, 'the score to rise');
+      assert.ok(later.segmentsPassed > early.segmentsPassed);
+      // The score is drawn where the display puts it.
+      const picture = await shot(page);
+      assert.ok(picture.count(white, await box(page, 'ScoreText')) > 50, 'no score drawn');
+    }));
+
+  test('a touch on each half of the screen steers that way', () =>
+    withBrowser(async browser => {
+      const page = await open(browser, server.url, phone);
+      const start = await startRun(page);
+      const roll = async (x, what) => {
+        const before = (await stats(page)).playerRoll;
+        await page.touchscreen.tap(x, phone.height * 0.6);
+        const after = await waitForStats(
+          page, s => Math.abs(Math.abs(s.playerRoll - before) - 45) < 1, what, 5000);
+        return after.playerRoll - before;
+      };
+      const left = await roll(phone.width * 0.2, 'a roll after a touch on the left');
+      const right = await roll(phone.width * 0.8, 'a roll after a touch on the right');
+      assert.equal(Math.sign(left), -Math.sign(right), `left ${left}, right ${right}`);
+      assert.ok(Math.abs((await stats(page)).playerRoll - start.playerRoll) < 1, 'not back in line');
+    }));
+
+  test('a hit shows the game-over menu, and a reload keeps the best score and the level', () =>
+    withBrowser(async browser => {
+      // A player who reached the fourth level on an earlier visit.
+      await seedProgress(browser, {Level: 3, PlayCount: 4});
+      const page = await open(browser, server.url, phone);
+      const kept = await waitForStats(page, s => s.screen === 'Main Menu UI', 'the main menu');
+      assert.equal(kept.currentLevel, 3);
+      assert.equal(kept.bestScore, 0);
+      const bestBox = await box(page, 'BestScoreText');
+      const bestZero = (await shot(page)).crop(bestBox);
+      // Going straight ahead, a threat comes soon enough.
+      await tap(page, 'PlayButton');
+      const over = await waitForStats(page, s => s.screen === 'Game Over Menu', 'a hit', 90000);
+      assert.ok(over.hits >= 1 && over.score > 0, JSON.stringify(over));
+      await untilDrawn(page, 'RestartButton', white, 100);
+      // Back to the menu: the run's score is final, and the best.
+      await tap(page, 'GameOverMainMenuButton');
+      const done = await waitForStats(page, s => s.screen === 'Main Menu UI', 'the main menu');
+      assert.equal(done.bestScore, over.score);
+      await until(page, () => !Module.octarollSaving() && Module.octarollSaves > 0, 'the save');
+
+      await page.reload();
+      await until(page, () => window.Module && Module.firstFrameMs, 'the first frame again');
+      const again = await waitForStats(page, s => s.screen === 'Main Menu UI', 'the main menu');
+      assert.equal(again.bestScore, over.score);
+      assert.equal(again.currentLevel, 3);
+      // The menu says so too: "Best: 0" has become the run's score.
+      const best = (await shot(page)).crop(bestBox);
+      assert.ok(best.count(white) > 50, 'no best score drawn');
+      assert.notDeepEqual(best.rgba, bestZero.rgba, 'the best score drawn is still the old one');
+      assert.deepEqual(page.problems, []);
+    }));
+
+  test('a hidden page pauses the run and saves the progress', () =>
+    withBrowser(async browser => {
+      const page = await open(browser, server.url, phone);
+      await startRun(page);
+      const saves = await page.evaluate(() => Module.octarollSaves);
+      // What a browser does when the player switches tabs or goes to the home screen.
+      await page.evaluate(() => {
+        Object.defineProperty(document, 'hidden', {configurable: true, get: () => true});
+        Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => 'hidden'});
+        document.dispatchEvent(new Event('visibilitychange'));
+      });
+      const paused = await waitForStats(page, s => s.screen === 'Game Pause UI', 'the pause menu');
+      await untilDrawn(page, 'PausedText', white, 100);
+      await new Promise(done => setTimeout(done, 1000));
+      const still = await stats(page);
+      assert.equal(still.score, paused.score);
+      assert.equal(still.gameSeconds, paused.gameSeconds);
+      await until(page, n => Module.octarollSaves > n, 'the save of a hidden page', 10000, saves);
+    }));
+
+  test('the same seeded script gives the same run in the browser and in the native build', {
+    skip: !existsSync(join(repo, 'build', 'dev', 'octaroll')) && 'no native build (build/dev)',
+  }, () =>
+    withBrowser(async browser => {
+      const script = [
+        'at 0.5 click PlayButton',
+        'at 2.0 press left', 'at 2.1 release left',
+        'at 4.0 press right', 'at 4.1 release right',
+        'at 6.5 press right', 'at 6.6 release right',
+        'at 20 quit',
+      ].join('\n');
+      const folder = mkdtempSync(join(tmpdir(), 'octaroll-same-run-'));
+      let native;
+      try {
+        writeFileSync(join(folder, 'run.txt'), script);
+        const out = execFileSync(join(repo, 'build', 'dev', 'octaroll'),
+          ['--headless', '--fresh', '--seed', '7', '--script', join(folder, 'run.txt'), '--stats'],
+          {encoding: 'utf8', stdio: ['ignore', 'pipe', 'ignore']});
+        native = JSON.parse(out.trim().split('\n').pop());
+      } finally {
+        rmSync(folder, {recursive: true, force: true});
+      }
+      const page = await browser.newPage();
+      await page.goto(`${server.url}?headless&seed=7&script=${encodeURIComponent(script)}`);
+      const line = await until(page, () => Module.lines.find(l => l.startsWith('{"frames"')),
+        'the run\'s figures', 60000);
+      const web = JSON.parse(line);
+      for (const key of ['frames', 'segmentsPassed', 'score', 'runs', 'hits', 'currentLevel'])
+        assert.equal(web[key], native[key], `${key}: browser ${web[key]}, native ${native[key]}`);
+      assert.ok(native.segmentsPassed > 20, 'the script did not play');
+    }));
+});
