@@ -19,6 +19,7 @@
 #include "app/StopSignals.h"
 #include "app/WindowHost.h"
 #include "autopilot/Autopilot.h"
+#include "autopilot/LivenessGuard.h"
 #include "platform/log/Log.h"
 #include "platform/outside/LocalAdverts.h"
 #include "platform/outside/LocalReview.h"
@@ -267,6 +268,13 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
         playback.emplace(replay, engine);
         engine.inputSource = &*playback;
     }
+    // Every run is watched for a screen it cannot leave, whoever plays; --stats counts them.
+    autopilot::LivenessGuard guard(engine);
+    guard.watched = engine.inputSource;
+    engine.inputSource = &guard;
+    host.AddStatsHook([&guard](const platform::Engine&, Stats& stats) {
+        stats.SetInt("stalls", guard.stalls());
+    });
     if (options.record) recorder = std::make_unique<ReplayRecorder>(recording, engine);
     host.SetFrameTimeHook([&](double seconds) {
         if (playback) seconds = playback->BeforeFrame(engine.clock.frameCount() + 1, loseFocus);

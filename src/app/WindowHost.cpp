@@ -53,6 +53,8 @@ bool WindowHost::Init(std::string& error) {
     gl::GlSettings rendererSettings;
     rendererSettings.shaderDir = settings_.shaderDir;
     rendererSettings.gles = window_.gles();
+    // Smooth edges: the window's own samples when it has them, else the renderer's.
+    rendererSettings.samples = sdl::WindowSettings{}.samples;
     if (!renderer_->Init(rendererSettings, error)) {
         renderer_.reset();
         return false;
@@ -63,6 +65,9 @@ bool WindowHost::Init(std::string& error) {
         logging::Info(std::string("no game pads (SDL: ") + SDL_GetError() + ")");
     platform::Engine& engine = core_.engine();
     engine.renderer = renderer_.get();
+    if (renderer_->screenSamples() > 1)
+        logging::Info("the renderer draws the frame with up to " +
+                      std::to_string(renderer_->screenSamples()) + " samples a pixel");
     if (settings_.audio) {
         audio_ = std::make_unique<sound::AudioDevice>();
         if (audio_->Open())
@@ -269,12 +274,13 @@ bool WindowHost::Step() {
     last_ = now;
     if (fixedFrames || first_) dt = HeadlessHost::frameSeconds;
     first_ = false;
-    // Every camera sees the window's shape (cameras may come and go with the scene).
+    // Every camera on the screen sees the window's shape (cameras may come and go with the
+    // scene); one that draws into a texture keeps that texture's.
     const sdl::Viewport& view = translator_.viewport;
     const float aspect = static_cast<float>(std::max(1, view.pixelWidth)) /
                          static_cast<float>(std::max(1, view.pixelHeight));
     for (render::Camera* camera : engine.cameras.Snapshot())
-        camera->aspect = aspect;
+        if (!camera->targetTexture) camera->aspect = aspect;
     fences_->WaitForRoom();
     engine.Frame(core_.FrameTime(dt));
     const bool allShot = WriteDueShots();

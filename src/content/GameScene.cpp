@@ -1,6 +1,7 @@
 // GameScene: the scene's objects, names, layout and numbers, wired for the game's behaviours.
 #include "content/GameScene.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -68,6 +69,8 @@ namespace {
 const glm::vec4 kCrazyPink{1.0f, 0.25f, 0.85f, 1.0f};
 const glm::vec4 kCrazyCyan{0.2f, 0.95f, 1.0f, 1.0f};
 const glm::vec4 kCrazyYellow{1.0f, 0.9f, 0.2f, 1.0f};
+// Behind the menus that cover the main menu: opaque.
+const glm::vec4 kMenuBackdrop{0.04f, 0.05f, 0.1f, 1.0f};
 
 // The shared assets every template draws on.
 struct Assets {
@@ -99,6 +102,8 @@ scene::SceneObject& UiObject(scene::Scene& scene, const std::string& name,
     return o;
 }
 
+// A text over the moving scene: a dark backing round its glyphs keeps it readable whatever
+// passes behind it (a bright threat, a wall of its own colour).
 ui::Text& UiText(scene::Scene& scene, const std::string& name, scene::SceneObject& parent,
                  glm::vec2 anchor, glm::vec2 position, glm::vec2 size, const std::string& text,
                  float fontSize) {
@@ -106,6 +111,8 @@ ui::Text& UiText(scene::Scene& scene, const std::string& name, scene::SceneObjec
     t.text = text;
     t.fontSize = fontSize;
     t.raycastTarget = false;
+    t.outlineColor = {0.02f, 0.02f, 0.06f, 0.85f};
+    t.outlineWidth = std::max(1.5f, fontSize * 0.06f);
     return t;
 }
 
@@ -140,7 +147,9 @@ ui::Button& UiButton(scene::Scene& scene, const std::string& name, scene::SceneO
     auto& back = o.AddBehaviour<ui::Image>();
     back.sprite = "rounded-panel";
     back.color = {0.12f, 0.14f, 0.22f, 0.92f};
-    UiText(scene, name + "Label", o, {0.5f, 0.5f}, {0, 0}, size, label, fontSize);
+    // On its own panel: no backing needed.
+    UiText(scene, name + "Label", o, {0.5f, 0.5f}, {0, 0}, size, label, fontSize).outlineWidth =
+        0.0f;
     return o.AddBehaviour<ui::Button>();
 }
 
@@ -259,9 +268,9 @@ void BuildCrazyTitle(scene::Scene& scene, scene::SceneObject& menu) {
 // The two-position switch: a track that takes the press, the knob on it, and the lock over it
 // until crazy mode opens.
 void BuildCrazySwitch(scene::Scene& scene, scene::SceneObject& menu) {
-    UiText(scene, "CrazySwitchLabel", menu, {0.5f, 0.5f}, {0, -292}, {300, 40}, "CRAZY MODE", 28);
+    UiText(scene, "CrazySwitchLabel", menu, {0.5f, 0.0f}, {0, 188}, {300, 40}, "CRAZY MODE", 28);
     scene::SceneObject& track =
-        UiObject(scene, "CrazySwitch", menu, {0.5f, 0.5f}, {0, -336}, {150, 60});
+        UiObject(scene, "CrazySwitch", menu, {0.5f, 0.0f}, {0, 144}, {150, 60});
     auto& back = track.AddBehaviour<ui::Image>();
     back.sprite = "switch-track";
     back.color = {48.0f / 255, 48.0f / 255, 48.0f / 255, 212.0f / 255};
@@ -356,12 +365,14 @@ void BuildUi(scene::Scene& scene) {
     scene::SceneObject& menu = UiGroup(scene, "Main Menu UI", canvas, 1.0f);
     UiText(scene, "TitleText", menu, {0.5f, 1.0f}, {0, -190}, {480, 120}, "OCTAROLL", 80);
     BuildCrazyTitle(scene, menu);
-    UiText(scene, "Current Level Text", menu, {0.5f, 0.5f}, {0, 172}, {400, 50}, "Level: 1", 36);
-    // The middle is left to the character with its bomb.
-    UiButton(scene, "PlayButton", menu, {0.5f, 0.5f}, {0, -110}, {260, 100}, "PLAY", 52);
-    UiButton(scene, "LevelMenuButton", menu, {0.5f, 0.5f}, {-120, -220}, {200, 76}, "LEVELS", 30);
-    UiButton(scene, "CharacterMenuButton", menu, {0.5f, 0.5f}, {120, -220}, {200, 76}, "RIDERS",
-             30);
+    // Under the title, kept from the top as the title is: on a tall screen the middle, where the
+    // rider stands, grows away from it.
+    UiText(scene, "Current Level Text", menu, {0.5f, 1.0f}, {0, -308}, {400, 50}, "Level: 1", 36);
+    // The middle is left to the character with its bomb; the controls are kept from the bottom,
+    // so a tall screen gives the character the room it adds.
+    UiButton(scene, "PlayButton", menu, {0.5f, 0.0f}, {0, 370}, {260, 100}, "PLAY", 52);
+    UiButton(scene, "LevelMenuButton", menu, {0.5f, 0.0f}, {-120, 260}, {200, 76}, "LEVELS", 30);
+    UiButton(scene, "CharacterMenuButton", menu, {0.5f, 0.0f}, {120, 260}, {200, 76}, "RIDERS", 30);
     // The badge on the riders' button while a newly unlocked character waits to be seen.
     auto& badge = UiObject(scene, "NewCharacterBadge", *scene.Find("CharacterMenuButton"),
                            {1.0f, 1.0f}, {-8, -8}, {30, 30})
@@ -397,8 +408,10 @@ void BuildUi(scene::Scene& scene) {
     UiButton(scene, "PauseLevelMenuButton", pause, {0.5f, 0.5f}, {0, -200}, {320, 100}, "LEVELS",
              40);
 
+    // The level and riders' menus open over the main menu, which stays as it is beneath:
+    // their backdrops hide it whole.
     scene::SceneObject& levels = UiGroup(scene, "Level Menu UI", canvas, 0.0f);
-    Backdrop(scene, levels, {0.04f, 0.05f, 0.1f, 0.94f});
+    Backdrop(scene, levels, kMenuBackdrop);
     UiText(scene, "LevelMenuTitle", levels, {0.5f, 1.0f}, {0, -90}, {440, 80}, "LEVELS", 56);
     // Forty buttons, five a row, from the top.
     for (int i = 0; i < 40; ++i) {
@@ -416,7 +429,7 @@ void BuildUi(scene::Scene& scene) {
     UiButton(scene, "LevelMenuBackButton", levels, {0.5f, 0.0f}, {0, 90}, {260, 90}, "BACK", 36);
 
     scene::SceneObject& riders = UiGroup(scene, "CharacterMenu", canvas, 0.0f);
-    Backdrop(scene, riders, {0.04f, 0.05f, 0.1f, 0.94f});
+    Backdrop(scene, riders, kMenuBackdrop);
     UiText(scene, "CharacterMenuTitle", riders, {0.5f, 1.0f}, {0, -90}, {440, 80}, "RIDERS", 56);
     UiButton(scene, "CharacterMenuBackButton", riders, {0.5f, 0.0f}, {0, 90}, {260, 90}, "BACK",
              36);

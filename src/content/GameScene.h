@@ -35,6 +35,8 @@ constexpr int kThreatLayer = 8;
 constexpr int kSegmentLayer = 9;
 constexpr int kDetectorLayer = 10;
 constexpr int kCleanerLayer = 11;
+// Drawing layers: the riders' models on the cards of their menu, seen by the cards' cameras only.
+constexpr int kRiderCardLayer = 12;
 
 // Rest places of a segment's wall pieces, by index: 0 the bottom, 4 the top, 2 and 6 the sides.
 constexpr glm::vec3 kWallPositions[8] = {

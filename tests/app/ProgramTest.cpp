@@ -149,6 +149,8 @@ TEST_F(ProgramTest, TheStatsLineNamesTheScreenOnTopAtExit) {
         const auto stats = testjson::Reader::Read(Lines(run.out).back());
         ASSERT_TRUE(stats && stats->Member("screen")) << run.out;
         EXPECT_EQ(stats->Member("screen")->text, c.screen) << c.script;
+        ASSERT_TRUE(stats->Member("stalls")) << run.out;
+        EXPECT_EQ(stats->Member("stalls")->text, "0") << c.script;
     }
 }
 
