@@ -56,12 +56,12 @@ async function seedProgress(browser, settings) {
   const page = await browser.newPage();
   await page.goto(`${server.url}?headless&script=${encodeURIComponent('at 0 quit')}`);
   await until(page, () => Module.lines.some(l => l.startsWith('{"frames"')), 'the empty run');
-  await page.evaluate(bytes => {
+  const error = await page.evaluate(bytes => new Promise(done => {
     FS.mkdirTree('/persist/octaroll');
     FS.writeFile('/persist/octaroll/octaroll.db', new Uint8Array(bytes));
-    Module.octarollSave();
-  }, bytes);
-  await until(page, () => !Module.octarollSaving() && Module.octarollSaves > 0, 'the stored progress');
+    FS.syncfs(false, done);
+  }), bytes);
+  assert.equal(error, null, 'the progress was not stored');
   await page.close();
 }
 
@@ -179,6 +179,25 @@ describe('in the browser', () => {
       assert.equal(still.score, paused.score);
       assert.equal(still.gameSeconds, paused.gameSeconds);
       await until(page, n => Module.octarollSaves > n, 'the save of a hidden page', 10000, saves);
+    }));
+
+  test('a second page of the game does not start while the first plays', () =>
+    withBrowser(async browser => {
+      const first = await open(browser, server.url, phone);
+      await startRun(first);
+      const second = await browser.newPage();
+      await second.goto(server.url);
+      await until(second, () => /another tab/.test(document.getElementById('status').textContent),
+        'the second page to say the game is open elsewhere', 10000);
+      assert.equal(await second.evaluate(() => Module.calledRun), undefined);
+      // The first lives on (paused: the player went to another page, as switching tabs does).
+      await first.bringToFront();
+      const before = await stats(first);
+      await waitForStats(first, s => s.frames > before.frames + 10, 'the first page to go on');
+      // Once it is closed, the next page plays.
+      await first.close();
+      await second.reload();
+      await until(second, () => window.Module && Module.firstFrameMs, 'the page to start', 30000);
     }));
 
   test('the same seeded script gives the same run in the browser and in the native build', {

@@ -6,6 +6,10 @@
 // or closed. One copy runs at a time; one asked for meanwhile runs when it ends, so the last
 // copy always holds the latest files. Nothing is copied back until the browser's copy was read:
 // a copy made before (or after a failed read) would replace the player's progress with nothing.
+// Only a page that keeps the progress (Module.keepProgress, set by the page; a scripted run's
+// does not) copies anything, and only one such page at a time: each holds the browser's lock
+// "octaroll-progress" while it lives, and a second one does not start (Module.onOtherPage
+// says why), since each would copy its own files over the other's.
 // Module.octarollSaves counts the copies finished, and Module.storageProblem holds what went
 // wrong (the page shows it: progress would not be kept).
 
@@ -23,6 +27,17 @@ Module['preRun'].push(function () {
   FS.mkdir('/persist');
   FS.mount(IDBFS, {}, '/persist');
   addRunDependency('octaroll-storage');
+  if (Module['keepProgress'] && navigator.locks) {
+    addRunDependency('octaroll-only-page');
+    navigator.locks.request('octaroll-progress', {ifAvailable: true}, function (lock) {
+      if (!lock) {
+        if (Module['onOtherPage']) Module['onOtherPage']();
+        return;  // and the game never starts here
+      }
+      removeRunDependency('octaroll-only-page');
+      return new Promise(function () {});  // held for as long as the page lives
+    });
+  }
   FS.syncfs(true, function (err) {
     if (err) octarollStorageProblem('the saved progress cannot be read; this visit keeps none', err);
     else octarollLoaded = true;
@@ -34,7 +49,7 @@ var octarollLoaded = false;
 var octarollSaving = false;
 var octarollSaveAgain = false;
 Module['octarollSave'] = function () {
-  if (!octarollLoaded) return;
+  if (!octarollLoaded || !Module['keepProgress']) return;
   if (octarollSaving) {
     octarollSaveAgain = true;
     return;
