@@ -65,9 +65,15 @@ async function seedProgress(browser, settings) {
   await page.close();
 }
 
-async function startRun(page) {
+// Play pressed by touch, or with the mouse.
+async function startRun(page, touch = true) {
   await waitForStats(page, s => s.screen === 'Main Menu UI', 'the main menu');
-  await tap(page, 'PlayButton');
+  if (touch) {
+    await tap(page, 'PlayButton');
+  } else {
+    const {x, y} = centre(await box(page, 'PlayButton'));
+    await page.mouse.click(x, y);
+  }
   return waitForStats(page, s => s.screen === 'In Game UI' && s.runs === 1, 'the run to start');
 }
 
@@ -111,21 +117,43 @@ describe('in the browser', () => {
       assert.ok(picture.count(white, await box(page, 'ScoreText')) > 50, 'no score drawn');
     }));
 
-  test('a touch on each half of the screen steers that way', () =>
+  // Left rolls the player by -45 degrees, right by +45, as in the native build.
+  const steering = [
+    {title: 'a touch on each half of a phone\'s screen steers that way', device: phone,
+     left: page => page.touchscreen.tap(phone.width * 0.2, phone.height * 0.6),
+     right: page => page.touchscreen.tap(phone.width * 0.8, phone.height * 0.6)},
+    {title: 'the arrow keys steer on a desktop page', device: {width: 540, height: 960},
+     left: page => page.keyboard.press('ArrowLeft'),
+     right: page => page.keyboard.press('ArrowRight')},
+  ];
+  for (const {title, device, left, right} of steering)
+    test(title, () =>
+      withBrowser(async browser => {
+        const page = await open(browser, server.url, device);
+        const start = await startRun(page, device.touch);
+        const roll = async (steer, want, what) => {
+          await steer(page);
+          const s = await waitForStats(page, s => Math.abs(s.playerRoll - want) < 1, what, 5000);
+          return s.playerRoll;
+        };
+        await roll(left, start.playerRoll - 45, 'the roll to the left');
+        await roll(right, start.playerRoll, 'the roll back to the right');
+      }));
+
+  test('a link opens its page in a new tab that cannot reach back into the game', () =>
     withBrowser(async browser => {
-      const page = await open(browser, server.url, phone);
-      const start = await startRun(page);
-      const roll = async (x, what) => {
-        const before = (await stats(page)).playerRoll;
-        await page.touchscreen.tap(x, phone.height * 0.6);
-        const after = await waitForStats(
-          page, s => Math.abs(Math.abs(s.playerRoll - before) - 45) < 1, what, 5000);
-        return after.playerRoll - before;
-      };
-      const left = await roll(phone.width * 0.2, 'a roll after a touch on the left');
-      const right = await roll(phone.width * 0.8, 'a roll after a touch on the right');
-      assert.equal(Math.sign(left), -Math.sign(right), `left ${left}, right ${right}`);
-      assert.ok(Math.abs((await stats(page)).playerRoll - start.playerRoll) < 1, 'not back in line');
+      const page = await open(browser, server.url);
+      await waitForStats(page, s => s.screen === 'Main Menu UI', 'the main menu');
+      const opened = browser.waitForTarget(t => t.url().startsWith('https://book.example.org/'),
+                                           {timeout: 10000});
+      const {x, y} = centre(await box(page, 'FacebookButton'));
+      await page.mouse.click(x, y);
+      const target = await opened;
+      const session = await browser.target().createCDPSession();
+      const {targetInfos} = await session.send('Target.getTargets');
+      const info = targetInfos.find(t => t.targetId === target._targetId);
+      assert.equal(info.url, 'https://book.example.org/octaroll');
+      assert.equal(info.canAccessOpener, false, 'the new tab can reach the game\'s page');
     }));
 
   test('a hit shows the game-over menu, and a reload keeps the best score and the level', () =>
