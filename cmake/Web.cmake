@@ -61,8 +61,9 @@ target_include_directories(octaroll_core PUBLIC src)
 target_link_libraries(octaroll_core PUBLIC octaroll_web_libs octaroll_kissfft)
 target_compile_definitions(octaroll_core PUBLIC
     GLM_FORCE_XYZW_ONLY
-    OCTAROLL_VERSION="${PROJECT_VERSION}"
-    OCTAROLL_SOURCE_DIR="/")
+    OCTAROLL_VERSION="${PROJECT_VERSION}")
+# The bundle's files are at /assets, which the program takes for its source tree's.
+target_compile_definitions(octaroll_core PRIVATE OCTAROLL_SOURCE_ASSETS="/assets")
 
 add_executable(octaroll src/app/main.cpp)
 target_link_libraries(octaroll PRIVATE octaroll_core)

@@ -227,7 +227,10 @@ std::variant<Options, ParseExit> ParseOptions(int argc, const char* const* argv)
              "With --headless: write the sound as it is mixed to a WAV file (48 kHz stereo, "
              "32-bit float), as long as the run",
              path(options.audioOut));
-    addValue("--assets", "DIR", "Folder of levels.toml and the other assets", path(options.assets));
+    addValue("--assets", "DIR",
+             "Folder of levels.toml and the other game files (default: ../share/octaroll beside "
+             "the program, else the source tree's assets/)",
+             path(options.assets));
     addValue("--window", "WxH", "Size of the window in points (default 540x960)",
              [&](const std::string& name, const std::string& text) {
                  return ParseWindowSize(name, text, options.windowWidth, options.windowHeight);

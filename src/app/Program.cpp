@@ -11,6 +11,7 @@
 #include <optional>
 #include <system_error>
 
+#include "app/AssetsFolder.h"
 #include "app/DataFolder.h"
 #include "app/JsonWriter.h"
 #include "app/OutsideServices.h"
@@ -144,6 +145,7 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
 #endif
     logging::Info((temporary ? "temporary data folder " : "data folder ") + folder->string() +
                   (temporary ? " (removed at exit)" : ""));
+    logging::Info("game files from " + AssetsFolder(options).string());
 
     const uint64_t seed = options.seed ? *options.seed : SeedFromClock();
     if (!options.seed)
@@ -344,7 +346,8 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
 }  // namespace
 
 std::filesystem::path AssetsFolder(const Options& options) {
-    return options.assets ? *options.assets : std::filesystem::path(OCTAROLL_SOURCE_DIR) / "assets";
+    const Result<std::filesystem::path> found = FindAssets(options);
+    return found ? *found : std::filesystem::path();
 }
 
 int RunProgram(const Options& options, const HeadlessHost::SceneBuilder& buildScene,

@@ -40,7 +40,8 @@ int RunProgram(const Options& options, const HeadlessHost::SceneBuilder& buildSc
 int RunHeadless(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
                 const HeadlessHost::StatsHook& stats = {});
 
-// The folder of levels.toml, config.toml and shaders/: --assets, or the source tree's assets/.
+// The folder of levels.toml, config.toml, shaders/ and music/ (FindAssets in AssetsFolder.h);
+// empty when there is none.
 std::filesystem::path AssetsFolder(const Options& options);
 
 // A seed that differs from run to run.

@@ -3,6 +3,7 @@
 #include <exception>
 #include <variant>
 
+#include "app/AssetsFolder.h"
 #include "app/DataFolder.h"
 #include "app/GameStats.h"
 #include "app/Options.h"
@@ -35,8 +36,15 @@ int Main(int argc, char** argv) {
         return app::UsageExitCode;
     }
 
-    // The levels are checked before anything runs: a broken file stops here with its line.
-    const std::filesystem::path assets = app::AssetsFolder(options);
+    // The game's files: --assets, else the installed ones beside the program, else the source
+    // tree's. The levels are checked before anything runs: a broken file stops here with its
+    // line.
+    const auto found = app::FindAssets(options);
+    if (!found) {
+        std::fprintf(stderr, "octaroll: %s\n", found.error().c_str());
+        return app::UsageExitCode;
+    }
+    const std::filesystem::path assets = *found;
     const auto levels = content::LoadLevels(assets / "levels.toml");
     if (!levels) {
         std::fprintf(stderr, "octaroll: %s\n", levels.error().c_str());

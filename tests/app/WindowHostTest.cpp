@@ -13,10 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include <stb/stb_image.h>
-
 #include "app/JsonReader.h"
 #include "app/Program.h"
+#include "app/ProgramOutput.h"
 #include "app/Replay.h"
 #include "platform/Engine.h"
 #include "platform/render/Camera.h"
@@ -30,41 +29,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string LastLine(const std::string& text) {
-    std::istringstream in(text);
-    std::string last;
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) last = line;
-    return last;
-}
-
-struct Image {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-};
-
-Image Load(const fs::path& file) {
-    Image image;
-    int channels = 0;
-    stbi_uc* pixels = stbi_load(file.string().c_str(), &image.width, &image.height, &channels, 4);
-    if (!pixels) return image;
-    image.rgba.assign(pixels, pixels + static_cast<size_t>(image.width) * image.height * 4);
-    stbi_image_free(pixels);
-    return image;
-}
+using testprogram::Image;
+using testprogram::LastLine;
+using testprogram::LoadPng;
+using testprogram::Outcome;
+using testprogram::Slurp;
 
 class WindowHostTest : public ::testing::Test {
   protected:
@@ -100,7 +69,7 @@ TEST_F(WindowHostTest, ScreenshotsAreTheWindowsSizeAndTheRunEndsAfterTheLast) {
         "--fresh --seed 4 --window 300x400 --stats --screenshot late.png --at 1 "
         "--screenshot early.png --at 0.5");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const Image late = Load(dir_ / "late.png"), early = Load(dir_ / "early.png");
+    const Image late = LoadPng(dir_ / "late.png"), early = LoadPng(dir_ / "early.png");
     EXPECT_EQ(late.width, 300);
     EXPECT_EQ(late.height, 400);
     EXPECT_EQ(early.width, 300);
@@ -128,7 +97,7 @@ TEST_F(WindowHostTest, TheSameSeedAndScriptTakeTheSameScreenshot) {
                                     name + " --at 2");
         ASSERT_EQ(run.exitCode, 0) << run.err;
     }
-    const Image a = Load(dir_ / "a.png"), b = Load(dir_ / "b.png");
+    const Image a = LoadPng(dir_ / "a.png"), b = LoadPng(dir_ / "b.png");
     ASSERT_EQ(a.width, 200);
     EXPECT_EQ(a.rgba, b.rgba);
 }

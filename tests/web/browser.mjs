@@ -50,7 +50,7 @@ function findChromium() {
       // not this one
     }
   }
-  throw new Error('no chromium on the PATH (scripts/setup --web installs it; or set OCTAROLL_CHROMIUM)');
+  throw new Error('no chromium on the PATH (scripts/setup web installs it; or set OCTAROLL_CHROMIUM)');
 }
 
 export async function launch() {
