@@ -255,8 +255,13 @@ describe('in the browser', () => {
       const line = await until(page, () => Module.lines.find(l => l.startsWith('{"frames"')),
         'the run\'s figures', 60000);
       const web = JSON.parse(line);
-      for (const key of ['frames', 'segmentsPassed', 'score', 'runs', 'hits', 'currentLevel'])
+      for (const key of ['frames', 'segmentsPassed', 'score', 'runs', 'hits', 'currentLevel',
+                         'playerZ', 'playerRoll'])
         assert.equal(web[key], native[key], `${key}: browser ${web[key]}, native ${native[key]}`);
+      // Bit for bit: the player, every segment and every threat. (Should this ever differ while
+      // the figures above agree, look first at the maths functions, which the browser build takes
+      // from another C library.)
+      assert.equal(web.stateHash, native.stateHash);
       assert.ok(native.segmentsPassed > 20, 'the script did not play');
     }));
 });
