@@ -189,6 +189,28 @@ describe('in the browser', () => {
       assert.deepEqual(page.problems, []);
     }));
 
+  test('on a phone with a notch and a home bar the game keeps inside the safe area', () =>
+    withBrowser(async browser => {
+      const insets = {top: 47, bottom: 34, left: 0, right: 0};
+      const page = await open(browser, server.url, {...phone, before: async page => {
+        const cdp = await page.createCDPSession();
+        await cdp.send('Emulation.setSafeAreaInsetsOverride', {insets});
+      }});
+      await waitForStats(page, s => s.screen === 'Main Menu UI' && s.frames > 5, 'the main menu');
+      const picture = await shot(page);
+      const lit = ([r, g, b]) => r + g + b > 30;
+      const band = (top, bottom) => picture.count(lit, {left: 0, right: phone.width, top, bottom});
+      assert.equal(band(0, insets.top), 0, 'the game draws under the notch');
+      assert.equal(band(phone.height - insets.bottom, phone.height), 0, 'the game draws under the home bar');
+      // The game's own screen is what is left, and its controls are laid out in it.
+      assert.deepEqual(await page.evaluate(() => [canvas.width, canvas.height]),
+                       [phone.width, phone.height - insets.top - insets.bottom]);
+      for (const name of ['RateButton', 'PlayButton', 'BestScoreText']) {
+        const b = await box(page, name);
+        assert.ok(b.top >= insets.top && b.bottom <= phone.height - insets.bottom, `${name} ${JSON.stringify(b)}`);
+      }
+    }));
+
   test('a hidden page pauses the run and saves the progress', () =>
     withBrowser(async browser => {
       const page = await open(browser, server.url, phone);
