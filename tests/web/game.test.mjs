@@ -211,6 +211,18 @@ describe('in the browser', () => {
       }
     }));
 
+  test('the corner button puts the game in fullscreen and takes it out again', () =>
+    withBrowser(async browser => {
+      const page = await open(browser, server.url, phone);
+      await waitForStats(page, s => s.screen === 'Main Menu UI', 'the main menu');
+      await page.tap('#fullscreen');
+      await until(page, () => document.fullscreenElement === document.documentElement, 'fullscreen', 5000);
+      const before = await stats(page);
+      await waitForStats(page, s => s.frames > before.frames + 10, 'the game to go on in fullscreen');
+      await page.tap('#fullscreen');
+      await until(page, () => document.fullscreenElement === null, 'the page back', 5000);
+    }));
+
   test('a hidden page pauses the run and saves the progress', () =>
     withBrowser(async browser => {
       const page = await open(browser, server.url, phone);
