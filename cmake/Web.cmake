@@ -39,11 +39,15 @@ target_compile_options(octaroll_web_libs INTERFACE -Wno-deprecated-experimental-
 target_include_directories(octaroll_web_libs SYSTEM INTERFACE
     "${OCTAROLL_WEB_SDL2}/include" "${OCTAROLL_WEB_SDL2}/include/SDL2"
     "${OCTAROLL_WEB_BULLET}/include" "${OCTAROLL_WEB_SQLITE}/include"
-    "${OCTAROLL_WEB_KISSFFT}/src" "${OCTAROLL_WEB_HEADERS}/include")
+    "${OCTAROLL_WEB_KISSFFT}/src" "${OCTAROLL_WEB_HEADERS}/include"
+    "${OCTAROLL_WEB_ZLIB}/include" "${OCTAROLL_WEB_OGG}/include" "${OCTAROLL_WEB_OPUS}/include"
+    "${OCTAROLL_WEB_OPUS}/include/opus" "${OCTAROLL_WEB_OPUSFILE}/include/opus")
 target_link_libraries(octaroll_web_libs INTERFACE
     "${OCTAROLL_WEB_SDL2}/lib/libSDL2.a"
     "${OCTAROLL_WEB_BULLET}/lib/libBulletCollision.a" "${OCTAROLL_WEB_BULLET}/lib/libLinearMath.a"
-    "${OCTAROLL_WEB_SQLITE}/lib/libsqlite3.a")
+    "${OCTAROLL_WEB_SQLITE}/lib/libsqlite3.a" "${OCTAROLL_WEB_ZLIB}/lib/libz.a"
+    "${OCTAROLL_WEB_OPUSFILE}/lib/libopusfile.a" "${OCTAROLL_WEB_OPUS}/lib/libopus.a"
+    "${OCTAROLL_WEB_OGG}/lib/libogg.a")
 target_compile_definitions(octaroll_web_libs INTERFACE kiss_fft_scalar=float)
 
 # kissfft is two C files, compiled with the game as a library of their own.
