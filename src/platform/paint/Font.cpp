@@ -1,7 +1,9 @@
 // Font: fontconfig finds the file, stb_truetype reads and rasterises it, shelves pack the atlas.
 #include "platform/paint/Font.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <strings.h>
 #include <algorithm>
@@ -62,6 +64,33 @@ bool HeightFits(const std::string& path, float pixelHeight, std::string& error) 
     return false;
 }
 
+// The file of family in each weight, or empty with the error set.
+struct Found {
+    std::string path[2], error[2];  // [bold]
+};
+
+#ifdef __EMSCRIPTEN__
+
+// A browser has no fontconfig: the bundle carries the files, in /fonts, under the names Debian's
+// package gives them ("DejaVu Sans" in bold is /fonts/DejaVuSans-Bold.ttf).
+Found FindFamily(const std::string& family) {
+    std::string name;
+    for (const char c : family)
+        if (c != ' ') name += c;
+    Found found;
+    for (const bool bold : {false, true}) {
+        const std::string file = "/fonts/" + name + (bold ? "-Bold" : "") + ".ttf";
+        if (std::ifstream(file, std::ios::binary))
+            found.path[bold] = file;
+        else
+            found.error[bold] =
+                "font: " + family + (bold ? " Bold" : "") + " is not in the bundle (" + file + ")";
+    }
+    return found;
+}
+
+#else
+
 std::string PackageHint(const std::string& family) {
     if (strncasecmp(family.c_str(), "DejaVu", 6) == 0)
         return "install the package fonts-dejavu-core";
@@ -72,11 +101,7 @@ std::string PackageHint(const std::string& family) {
 // only has a stand-in. One private configuration for both, destroyed after the lookup: the
 // process-wide one that FcInit keeps is never freed. Loading it reads every font folder's cache
 // (tens of milliseconds), so each family is looked up once per process.
-struct Found {
-    std::string path[2], error[2];  // [bold]
-};
-
-Found AskFontconfig(const std::string& family) {
+Found FindFamily(const std::string& family) {
     Found found;
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) {
@@ -115,6 +140,8 @@ Found AskFontconfig(const std::string& family) {
     return found;
 }
 
+#endif
+
 // Every family asked for, with its answer (or the answer to come), and the bytes of every file
 // read, which the faces of one file (each size the UI draws at) share.
 struct Lookups {
@@ -133,7 +160,7 @@ std::shared_future<Found> LookUp(const std::string& family, std::launch how) {
     const std::lock_guard<std::mutex> held(l.mutex);
     auto it = l.families.find(family);
     if (it == l.families.end())
-        it = l.families.emplace(family, std::async(how, AskFontconfig, family).share()).first;
+        it = l.families.emplace(family, std::async(how, FindFamily, family).share()).first;
     return it->second;
 }
 
@@ -149,7 +176,12 @@ Font::Font() : face_(std::make_unique<Face>()) {}
 Font::~Font() = default;
 
 void Font::FindInBackground(const std::string& family) {
+#ifdef __EMSCRIPTEN__
+    // The bundle's files are found at once, and a page may have no threads to spare.
+    (void)family;
+#else
     LookUp(family, std::launch::async);
+#endif
 }
 
 std::unique_ptr<Font> Font::Load(const std::string& family, bool bold, float pixelHeight,
