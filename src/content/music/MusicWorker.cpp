@@ -25,8 +25,11 @@ std::string Seconds(std::chrono::steady_clock::time_point since) {
 
 int MusicWorker::PoolSize(int jobs) {
     int cores = static_cast<int>(std::thread::hardware_concurrency());
+#ifndef __EMSCRIPTEN__
+    // The cores this process may run on (a container or taskset may allow fewer than there are).
     cpu_set_t allowed;
     if (sched_getaffinity(0, sizeof allowed, &allowed) == 0) cores = CPU_COUNT(&allowed);
+#endif
     return std::clamp(std::min(cores, jobs), 1, kMaxThreads);
 }
 
