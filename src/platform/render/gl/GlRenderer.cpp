@@ -199,8 +199,9 @@ void GlRenderer::DrawCamera(scene::Scene& scene, render::Camera& camera) {
         if (!ready_ || !targets_->Begin(camera.targetTexture, camera.clearColor)) return;
     } else {
         BeginFrameIfNeeded(camera.clearColor, true);
+        // Under an opaque menu that fills the screen the world cannot be seen: it is not drawn.
+        if (!ready_ || UiCovers(scene)) return;
     }
-    if (!ready_) return;
     platform::Engine* engine = scene.engine();
     globals_ = engine ? &engine->shaderGlobals : &NoGlobals();
 
@@ -357,9 +358,18 @@ void GlRenderer::DrawParticles(const glm::mat4& viewProjection, const glm::mat4&
     glDepthMask(GL_TRUE);
 }
 
+bool GlRenderer::UiCovers(scene::Scene& scene) {
+    if (!coverKnown_) {
+        covered_ = ui_->FindCover(scene, width_, height_);
+        coverKnown_ = true;
+    }
+    return covered_;
+}
+
 void GlRenderer::DrawUI(scene::Scene& scene) {
     BeginFrameIfNeeded(glm::vec4(0.0f, 0.0f, 0.0f, 1.0f), false);
     if (ready_) {
+        UiCovers(scene);
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
         drawCalls_ += ui_->Draw(scene, width_, height_, *targets_);
@@ -367,6 +377,7 @@ void GlRenderer::DrawUI(scene::Scene& scene) {
     }
     if (screenDrawn_) targets_->EndScreen();
     screenDrawn_ = false;
+    coverKnown_ = false;
     lastDrawCalls_ = drawCalls_;
     frameOpen_ = false;
 }

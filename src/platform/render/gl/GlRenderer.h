@@ -20,7 +20,10 @@
 // A camera with a target texture (Camera.h) draws into it instead, with its own clear, viewport
 // and samples (RenderTargets), and leaves the screen's frame alone; a camera draws only the
 // objects on the layers of its culling mask.
-// The UI (UiPass): after the cameras, over everything, in the canvases' draw order.
+// The UI (UiPass): after the cameras, over everything, in the canvases' draw order. While a
+// plain opaque block of the UI covers the whole screen (a menu's backdrop), the cameras that draw
+// to the screen draw nothing (their hooks still run) and the UI starts at that block; cameras
+// with a target texture still draw (what they draw may be shown over the block).
 //
 // What cannot be drawn (an unknown shader, a sprite id that does not exist) is logged once and
 // skipped; the frame goes on.
@@ -127,6 +130,8 @@ class GlRenderer : public render::Renderer {
     };
 
     void BeginFrameIfNeeded(const glm::vec4& clearColor, bool camera);
+    // Whether this frame's UI hides the screen whole (UiPass::FindCover), looked for once a frame.
+    bool UiCovers(scene::Scene& scene);
     void Collect(scene::SceneObject& object, const glm::mat4& parent, const CullInfo& cull);
     void DrawGroups();
     void DrawParticles(const glm::mat4& viewProjection, const glm::mat4& cameraToWorld);
@@ -139,8 +144,9 @@ class GlRenderer : public render::Renderer {
     const render::ShaderGlobals* globals_ = nullptr;
     bool ready_ = false;
     bool frameOpen_ = false;
-    int screenSamples_ = 0;     // asked of the renderer's own framebuffer
-    bool screenDrawn_ = false;  // this frame went through it
+    int screenSamples_ = 0;                      // asked of the renderer's own framebuffer
+    bool screenDrawn_ = false;                   // this frame went through it
+    bool coverKnown_ = false, covered_ = false;  // UiCovers, for the frame being drawn
     int width_ = 540, height_ = 960;
     int drawCalls_ = 0, lastDrawCalls_ = 0;
     unsigned instanceBuffer_ = 0, particleBuffer_ = 0, quadVao_ = 0, quadBuffer_ = 0;

@@ -365,11 +365,12 @@ void UiPass::DrawText(const ui::Text& text, const ui::Box& box, float scale, flo
     glyphs(glm::vec2(0.0f), c);
 }
 
-int UiPass::Draw(scene::Scene& scene, int width, int height, RenderTargets& targets) {
-    used_ = 0;
-    targets_ = &targets;
-    colourTextures_.clear();
-    const glm::vec2 screen(static_cast<float>(width), static_cast<float>(height));
+namespace {
+
+// Calls f(element, graphic, colour) for every graphic that draws something, in draw order, the
+// colour being the graphic's with its groups' alpha.
+template <class F>
+void ForEachDrawnGraphic(scene::Scene& scene, glm::vec2 screen, F&& f) {
     for (ui::Canvas* canvas : ui::Canvas::InDrawOrder(scene)) {
         canvas->Walk(screen, [&](const ui::Canvas::Element& e) {
             if (e.alpha <= 0.0f) return;
@@ -379,17 +380,53 @@ int UiPass::Draw(scene::Scene& scene, int width, int height, RenderTargets& targ
                 glm::vec4 colour = g->color;
                 colour.w *= e.alpha;
                 if (colour.w <= 0.0f) return;
-                const float scale = std::min(e.scale.x, e.scale.y);
-                BeginElement(e.screen);
-                if (auto* image = dynamic_cast<ui::Image*>(g))
-                    DrawImage(*image, e.screen, scale, colour);
-                else if (auto* raw = dynamic_cast<ui::RawImage*>(g))
-                    DrawRawImage(*raw, e.screen, colour);
-                else if (auto* text = dynamic_cast<ui::Text*>(g))
-                    DrawText(*text, e.screen, scale, e.alpha, colour);
+                f(e, *g, colour);
             });
         });
     }
+}
+
+}  // namespace
+
+bool UiPass::FindCover(scene::Scene& scene, int width, int height) {
+    const glm::vec2 screen(static_cast<float>(width), static_cast<float>(height));
+    size_t n = 0;
+    cover_ = kNoCover;
+    ForEachDrawnGraphic(scene, screen,
+                        [&](const ui::Canvas::Element& e, ui::Graphic& g, const glm::vec4& c) {
+                            // A plain block, whole and fully opaque, over the whole screen: the
+                            // blend leaves nothing of what lies beneath.
+                            auto* image = dynamic_cast<ui::Image*>(&g);
+                            if (image && image->sprite.empty() && image->fillAmount() >= 1.0f &&
+                                c.w >= 1.0f && e.screen.min.x <= 0.0f && e.screen.min.y <= 0.0f &&
+                                e.screen.max.x >= screen.x && e.screen.max.y >= screen.y)
+                                cover_ = n;
+                            ++n;
+                        });
+    return cover_ != kNoCover;
+}
+
+int UiPass::Draw(scene::Scene& scene, int width, int height, RenderTargets& targets) {
+    used_ = 0;
+    targets_ = &targets;
+    colourTextures_.clear();
+    const glm::vec2 screen(static_cast<float>(width), static_cast<float>(height));
+    // What lies under the cover is not seen: it is not drawn.
+    const size_t first = cover_ == kNoCover ? 0 : cover_;
+    size_t n = 0;
+    ForEachDrawnGraphic(scene, screen,
+                        [&](const ui::Canvas::Element& e, ui::Graphic& g, const glm::vec4& colour) {
+                            if (n++ < first) return;
+                            const float scale = std::min(e.scale.x, e.scale.y);
+                            BeginElement(e.screen);
+                            if (auto* image = dynamic_cast<ui::Image*>(&g))
+                                DrawImage(*image, e.screen, scale, colour);
+                            else if (auto* raw = dynamic_cast<ui::RawImage*>(&g))
+                                DrawRawImage(*raw, e.screen, colour);
+                            else if (auto* text = dynamic_cast<ui::Text*>(&g))
+                                DrawText(*text, e.screen, scale, e.alpha, colour);
+                        });
+    cover_ = kNoCover;
     targets_ = nullptr;
     if (used_ == 0) return 0;
     vertices_.clear();

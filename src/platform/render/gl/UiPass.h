@@ -59,6 +59,10 @@ class UiPass {
     UiPass& operator=(const UiPass&) = delete;
 
     bool Init(const GlSettings& settings, std::string& error);
+    // Looks for a plain, fully opaque block that covers the whole screen (a menu's backdrop):
+    // true if there is one. The next Draw then starts at the last such block, since nothing
+    // drawn before it can be seen, and the renderer may leave out the world beneath.
+    bool FindCover(scene::Scene& scene, int width, int height);
     int Draw(scene::Scene& scene, int width, int height, RenderTargets& targets);
 
     // The typeface the UI draws with. A host about to open a window starts looking it up
@@ -120,6 +124,8 @@ class UiPass {
     std::vector<unsigned> colourTextures_;
     RenderTargets* targets_ = nullptr;  // during Draw
     size_t current_ = SIZE_MAX;
+    static constexpr size_t kNoCover = SIZE_MAX;
+    size_t cover_ = kNoCover;  // the graphic, in draw order, the next Draw starts at
     ui::Box extent_;
     std::unordered_map<std::string, bool> warned_;
 };

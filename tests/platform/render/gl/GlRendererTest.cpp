@@ -15,6 +15,9 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ParticleEffect.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Rect.h"
 
 namespace {
 
@@ -347,6 +350,71 @@ TEST_F(GlRendererTest, TheFirstCameraClearsAndAFrameWithoutCamerasIsBlack) {
     EXPECT_EQ(both.At(0, 0), glm::ivec4(0, 0, 102, 255));
     renderer->DrawUI(engine.scene);
     EXPECT_EQ(Picture::Read(*renderer).At(W / 2, H / 2), glm::ivec4(0, 0, 0, 255));
+}
+
+// A menu whose plain backdrop fills the screen hides the world and the UI beneath it: they are
+// not drawn, and the picture is the one drawn without them. A backdrop that lets anything
+// through (not quite opaque, a sprite, short of an edge) leaves everything drawn.
+TEST_F(GlRendererTest, AnOpaqueBlockOverTheWholeScreenLeavesWhatItHidesUndrawn) {
+    struct Case {
+        const char* what;
+        float alpha;
+        const char* sprite;
+        float shortOfEdge;
+        bool hides;
+    };
+    for (const Case& c : {Case{"opaque block", 1.0f, "", 0.0f, true},
+                          Case{"see-through block", 0.98f, "", 0.0f, false},
+                          Case{"sprite", 1.0f, "rounded-panel", 0.0f, false},
+                          Case{"short of an edge", 1.0f, "", 1.0f, false}}) {
+        SCOPED_TRACE(c.what);
+        platform::Engine fresh{4};
+        scene::SceneObject& eye = fresh.scene.Create("Camera");
+        render::Camera& cam = eye.AddBehaviour<render::Camera>();
+        cam.aspect = 1.0f;
+        scene::SceneObject& cubeObject = fresh.scene.Create("cube");
+        cubeObject.transform().localPosition = {0, 0, 8};
+        cubeObject.AddBehaviour<render::MeshRenderer>(cube, Paint({1, 0, 0, 1}));
+        scene::SceneObject& canvas = fresh.scene.Create("Canvas");
+        canvas.AddBehaviour<ui::Canvas>().referenceResolution = {W, H};
+        auto element = [&](glm::vec2 min, glm::vec2 max) -> ui::Image& {
+            scene::SceneObject& o = fresh.scene.Create("element", &canvas);
+            auto& r = o.AddBehaviour<ui::Rect>();
+            r.anchorMin = r.anchorMax = {0.0f, 0.0f};
+            r.anchoredPosition = (min + max) * 0.5f;
+            r.sizeDelta = max - min;
+            return o.AddBehaviour<ui::Image>();
+        };
+        // Beneath the backdrop: a panel of the menu under this one.
+        ui::Image& under = element({10, 10}, {60, 60});
+        under.sprite = "rounded-panel";
+        ui::Image& backdrop = element({c.shortOfEdge, 0}, {W, H});
+        backdrop.color = {0.1f, 0.2f, 0.3f, c.alpha};
+        backdrop.sprite = c.sprite;
+        element({30, 30}, {70, 70}).color = {0, 1, 0, 1};  // the menu's own, over the backdrop
+
+        auto frame = [&](int& calls) {
+            renderer->DrawCamera(fresh.scene, cam);
+            renderer->DrawUI(fresh.scene);
+            calls = renderer->drawCalls();
+            return Picture::Read(*renderer);
+        };
+        int withCalls = 0, withoutCalls = 0;
+        const Picture with = frame(withCalls);
+        cubeObject.SetActive(false);
+        under.object().SetActive(false);
+        const Picture without = frame(withoutCalls);
+        EXPECT_TRUE(Green(with.At(W / 2, H / 2)));
+        if (c.hides) {
+            EXPECT_EQ(with, without);
+            EXPECT_EQ(withCalls, withoutCalls);
+            EXPECT_EQ(with.At(W - 5, H - 5), glm::ivec4(26, 51, 76, 255))
+                << gltest::Describe(with.At(W - 5, H - 5));
+        } else {
+            // The cube at least is drawn: a call more.
+            EXPECT_GT(withCalls, withoutCalls);
+        }
+    }
 }
 
 // Init with shaders that are missing or do not compile.
