@@ -16,6 +16,7 @@
 #include "app/Script.h"
 #include "app/WindowHost.h"
 #include "autopilot/Autopilot.h"
+#include "flow/Preferences.h"
 #include "platform/log/Log.h"
 #include "platform/outside/LocalAdverts.h"
 #include "platform/outside/LocalReview.h"
@@ -38,6 +39,27 @@ uint64_t SeedFromClock() {
 }
 
 namespace {
+
+// The window's place and size the player left it at, when the store holds a usable one.
+std::optional<SDL_Rect> StoredPlacement(store::SettingsStore& store) {
+    const char* keys[] = {"Pref.Window.X", "Pref.Window.Y", "Pref.Window.Width",
+                          "Pref.Window.Height"};
+    int64_t v[4];
+    for (int i = 0; i < 4; ++i) {
+        if (!store.HasKey(keys[i])) return std::nullopt;
+        v[i] = store.GetInt(keys[i]);
+    }
+    constexpr int64_t kFar = 1 << 20;
+    if (v[2] < 100 || v[3] < 100 || v[2] > 16384 || v[3] > 16384 || std::abs(v[0]) > kFar ||
+        std::abs(v[1]) > kFar) {
+        logging::Warning("settings: the stored window (" + std::to_string(v[2]) + "x" +
+                         std::to_string(v[3]) + " at " + std::to_string(v[0]) + "," +
+                         std::to_string(v[1]) + ") is not a usable one; opening at the default");
+        return std::nullopt;
+    }
+    return SDL_Rect{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                    static_cast<int>(v[3])};
+}
 
 int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
         const HeadlessHost::StatsHook& stats, const FocusHook& focusLost, bool windowed) {
@@ -125,6 +147,10 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
         settings.shaderDir = (AssetsFolder(options) / "shaders").string();
         settings.replaying = options.replay.has_value();
         settings.audio = options.screenshots.empty();  // a screenshot job makes no sound
+        // A player's window remembers itself; a screenshot or a replay is the same every time.
+        settings.followPreferences = options.screenshots.empty() && !options.replay;
+        if (settings.followPreferences && !options.windowGiven)
+            settings.place = StoredPlacement(*engine.settings);
         windowHost = std::make_unique<WindowHost>(host, *window, std::move(settings));
         if (std::string error; !windowHost->Init(error)) {
             logging::Error(error);
@@ -173,10 +199,17 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
     Replay recording;
     if (options.record) {
         recording.seed = seed;
+        // What the run starts with, the player's stored choices included: a replay plays it
+        // again in a data folder of its own.
+        const Preferences prefs = Preferences::Load(*engine.settings);
+        const bool free = options.steeringGiven ? options.freeSteering : prefs.freeSteering;
+        std::vector<std::string> keys(prefs.keys, prefs.keys + kBoundActions);
+        if (options.keys) keys = *options.keys;
         recording.options = {{"ads", options.ads},
                              {"review", options.review},
-                             {"steering", options.freeSteering ? "free" : "fixed"},
-                             {"mobile", options.mobile ? "1" : "0"}};
+                             {"steering", free ? "free" : "fixed"},
+                             {"mobile", options.mobile ? "1" : "0"},
+                             {"keys", JoinKeys(keys)}};
         engine.input.record = [&recording, &engine](const std::string& line) {
             recording.events.emplace_back(engine.clock.frameCount(), line);
         };

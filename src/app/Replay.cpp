@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "app/Options.h"
@@ -84,6 +85,28 @@ void ReplaySource::Pump(input::Input& input, double) {
     }
 }
 
+namespace {
+// "q,,p": the three bound keys, empty for a default; anything else is no keys at all.
+std::optional<std::vector<std::string>> SplitKeys(const std::string& text) {
+    std::vector<std::string> keys(1);
+    for (char c : text) {
+        if (c == ',')
+            keys.emplace_back();
+        else
+            keys.back() += c;
+    }
+    if (keys.size() != 3) return std::nullopt;
+    return keys;
+}
+}  // namespace
+
+std::string JoinKeys(const std::vector<std::string>& keys) {
+    std::string text;
+    for (size_t i = 0; i < keys.size(); ++i)
+        text += (i ? "," : "") + keys[i];
+    return text;
+}
+
 bool TakeReplayOptions(Options& options, std::string& error) {
     if (!options.replay) return true;
     Result<Replay> replay = Replay::Load(*options.replay);
@@ -95,7 +118,11 @@ bool TakeReplayOptions(Options& options, std::string& error) {
     for (const auto& [name, value] : replay->options) {
         if (name == "ads") options.ads = value;
         if (name == "review") options.review = value;
-        if (name == "steering") options.freeSteering = value == "free";
+        if (name == "steering") {
+            options.freeSteering = value == "free";
+            options.steeringGiven = true;
+        }
+        if (name == "keys") options.keys = SplitKeys(value);
         if (name == "mobile") options.mobile = value == "1";
     }
     return true;

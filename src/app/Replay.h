@@ -1,9 +1,10 @@
 // Replay: a run's input, frame by frame, written by --record and played back by --replay.
 //
 // The file: a first line "octaroll replay 1", then "seed N", then "option NAME VALUE" lines for
-// the options that shape a run (ads, review, steering, mobile), then "frame F EVENT" lines in
-// order, EVENT being one of input::Input's recorded lines. Played back headless with the same
-// seed and options, the run is the same run, bit for bit (compare the stats' stateHash).
+// the options that shape a run (ads, review, steering, mobile, and the keys bound to turning
+// left, right and pausing, "keys L,R,P" with an empty name for a default), then "frame F EVENT"
+// lines in order, EVENT being one of input::Input's recorded lines. Played back headless with the
+// same seed and options, the run is the same run, bit for bit (compare the stats' stateHash).
 #pragma once
 
 #include <cstdint>
@@ -48,6 +49,8 @@ class ReplaySource : public input::Source {
 // (the replay's own values win). False, with the message, when the replay cannot be read.
 struct Options;
 bool TakeReplayOptions(Options& options, std::string& error);
+// The "keys" option's value for the three bound keys.
+std::string JoinKeys(const std::vector<std::string>& keys);
 
 // A hash of the game's state: the player, the score and level, every segment and threat.
 uint64_t StateHash(const platform::Engine& engine);

@@ -64,6 +64,7 @@ bool WindowHost::Init(std::string& error) {
             audio_.reset();  // Open said why
     }
     engine.input.isMobilePlatform = settings_.mobile;
+    if (settings_.place) window_.Place(*settings_.place);
     Resized();
     return true;
 }
@@ -146,6 +147,11 @@ bool WindowHost::TakeEvents() {
                      (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT)))) {
                     window_.ToggleFullscreen();
                     Resized();
+                    if (settings_.followPreferences) {
+                        fullscreenWanted_ = !fullscreenWanted_;
+                        core_.engine().settings->SetInt("Pref.Fullscreen",
+                                                        fullscreenWanted_ ? 1 : 0);
+                    }
                     if (event.key.keysym.sym == SDLK_RETURN) continue;  // not the game's return
                 }
                 break;
@@ -196,6 +202,28 @@ void WindowHost::Source::Pump(input::Input& input, double unscaledTime) {
     if (host.inner_) host.inner_->Pump(input, unscaledTime);
 }
 
+void WindowHost::FollowFullscreen(bool first) {
+    if (!settings_.followPreferences) return;
+    const bool wanted = core_.engine().settings->GetInt("Pref.Fullscreen", 0) == 1;
+    if (!first && wanted == fullscreenWanted_) return;
+    fullscreenWanted_ = wanted;
+    if (wanted == window_.fullscreen()) return;
+    window_.ToggleFullscreen();
+    Resized();
+}
+
+void WindowHost::KeepPlacement() {
+    SDL_Rect at{};
+    if (!settings_.followPreferences || !window_.Placement(at)) return;
+    store::SettingsStore& store = *core_.engine().settings;
+    const std::pair<const char*, int> values[] = {{"Pref.Window.X", at.x},
+                                                  {"Pref.Window.Y", at.y},
+                                                  {"Pref.Window.Width", at.w},
+                                                  {"Pref.Window.Height", at.h}};
+    for (const auto& [key, value] : values)
+        if (!store.HasKey(key) || store.GetInt(key) != value) store.SetInt(key, value);
+}
+
 bool WindowHost::WriteDueShots() {
     const double now = core_.engine().clock.unscaledTime();
     for (const Screenshot& shot : shots_.TakeDue(now)) {
@@ -224,6 +252,7 @@ int WindowHost::Run(const HeadlessHost::Limits& limits) {
     uint64_t last = SDL_GetPerformanceCounter();
     bool first = true;
     bool closed = false;
+    FollowFullscreen(true);
     while (!core_.QuitAsked()) {
         if (limits.frames && clock.frameCount() >= *limits.frames) break;
         if (limits.seconds && clock.unscaledTime() + ScriptSource::timeTolerance >= *limits.seconds)
@@ -244,6 +273,7 @@ int WindowHost::Run(const HeadlessHost::Limits& limits) {
         for (render::Camera* camera : engine.cameras.Snapshot())
             camera->aspect = aspect;
         engine.Frame(dt);
+        FollowFullscreen(false);
         const bool allShot = WriteDueShots();
         window_.Swap();
         // Without vsync (or minimised, where a swap may not wait) nothing holds a frame back:
@@ -256,6 +286,7 @@ int WindowHost::Run(const HeadlessHost::Limits& limits) {
         if (allShot) break;
     }
     if (closed) logging::Info("window closed");
+    KeepPlacement();
     engine.Quit();
     engine.inputSource = inner_;
 

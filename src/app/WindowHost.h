@@ -21,7 +21,10 @@
 //      only input: SDL's events are dropped then.
 //   3. Screenshots due at the frame's unscaled time are read back and written.
 //   4. The frame is swapped to the window.
-// Without vsync a frame waits out the display's refresh after the swap.
+// Without vsync a frame waits out the display's refresh after the swap. With
+// settings.followPreferences, fullscreen follows the stored choice from the first frame on (a
+// change in the store is acted on once, so a display that refuses is not asked every frame),
+// and F11 stores what it chose.
 // dt is the real time since the last frame (the engine's clock caps it), except with
 // screenshots: then every frame is 1/60 s, as headless, so a shot at T shows what a headless
 // run shows at T. Run ends when the window is closed, the headless host's quit is asked, a
@@ -34,6 +37,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,6 +63,11 @@ class WindowHost {
         std::string shaderDir;
         bool replaying = false;  // SDL's input events are dropped
         bool audio = true;       // the sound card plays the mix (failing that, silence)
+        // A player's window: it follows the stored "Pref.Fullscreen" (set by the settings or by
+        // F11 here) and keeps its place and size in "Pref.Window.X", ".Y", ".Width", ".Height"
+        // when the run ends windowed.
+        bool followPreferences = false;
+        std::optional<SDL_Rect> place;  // where Init puts the window first (points)
     };
 
     WindowHost(HeadlessHost& core, sdl::Window& window, Settings settings);
@@ -92,6 +101,9 @@ class WindowHost {
     void ClosePad(SDL_JoystickID instance);
     void PressFocused(input::Input& input, bool down);
     bool WriteDueShots();
+    // Fullscreen as the store says, when the store changed it since the last time.
+    void FollowFullscreen(bool first);
+    void KeepPlacement();
 
     HeadlessHost& core_;
     sdl::Window& window_;
@@ -107,6 +119,7 @@ class WindowHost {
     ScreenshotSchedule shots_;
     bool shotFailed_ = false;
     bool padPressing_ = false;
+    bool fullscreenWanted_ = false;  // the stored choice last acted on
     glm::vec2 padPoint_{0.0f};
 };
 

@@ -62,7 +62,11 @@ int main(int argc, char** argv) {
     content::SceneOptions scene;
     scene.config = *config;
     scene.mobile = options.mobile;
-    scene.steering = options.freeSteering ? RotationType::FreeRotate : RotationType::FixedAngle;
+    if (options.steeringGiven)
+        scene.steering = options.freeSteering ? RotationType::FreeRotate : RotationType::FixedAngle;
+    if (options.keys)
+        scene.keys =
+            std::array<std::string, 3>{(*options.keys)[0], (*options.keys)[1], (*options.keys)[2]};
     scene.freeCamera = options.freeCamera;
 
     // A window that loses the focus in the middle of a run pauses it, as the pause control

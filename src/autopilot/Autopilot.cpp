@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "flow/EventManager.h"
 #include "platform/Engine.h"
@@ -131,7 +133,10 @@ void Autopilot::Steer(input::Input& input) {
         }
     }
     if (best == 0) return;
-    releaseKey_ = best > 0 ? "right" : "left";
+    // The key the player has bound to that way, as a player's finger would press it.
+    const char* action = best > 0 ? "right" : "left";
+    const std::vector<std::string>& keys = input.BoundKeys(action);
+    releaseKey_ = keys.empty() ? action : keys.front();
     input.PressKey(releaseKey_);
     ++steps_;
 }

@@ -19,6 +19,10 @@
 //   "Tunnel"                  the tunnel builder; the pool's segments become its children
 #pragma once
 
+#include <array>
+#include <optional>
+#include <string>
+
 #include "content/ConfigFile.h"
 #include "content/LevelFile.h"
 #include "content/Sounds.h"
@@ -46,7 +50,10 @@ constexpr glm::vec3 kWallPositions[8] = {
 constexpr float kSlotRoll[8] = {0.0f, -45.0f, -90.0f, -135.0f, 180.0f, 45.0f, 90.0f, 135.0f};
 
 struct SceneOptions {
-    RotationType steering = RotationType::FixedAngle;
+    // This launch's steering and keys (the command line, a replay), over the player's stored
+    // choices; absent: the stored ones (see flow/SettingsMenu.h).
+    std::optional<RotationType> steering;
+    std::optional<std::array<std::string, 3>> keys;
     bool mobile = false;
     // A debug camera flown with the keys and mouse in place of the player's.
     bool freeCamera = false;

@@ -261,7 +261,8 @@ TEST_F(WindowHostInProcess, EventsReachTheInputInTheVeryNextFrame) {
     Push(Key(SDLK_a, true));
     EXPECT_EQ(host_->Run({1, std::nullopt}), 0);
     EXPECT_EQ(core_.engine().clock.frameCount(), 1);
-    EXPECT_EQ(fed_, (std::vector<std::string>{"key+ right", "key+ a", "key+ left"}));
+    // A holds its own name; that it turns left is the game's binding (Input's actions).
+    EXPECT_EQ(fed_, (std::vector<std::string>{"key+ right", "key+ a"}));
     EXPECT_EQ(quits_, 1);
 }
 

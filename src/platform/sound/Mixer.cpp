@@ -111,6 +111,10 @@ bool RenderVoice(Voice& v, float* stereo, int n, int outRate, float gain, bool l
 
 }  // namespace
 
+float Mixer::ChannelGain(Channel channel) const {
+    return Unit(channelVolume[static_cast<int>(channel)]);
+}
+
 int Mixer::FadeFrames(int outRate) {
     return std::max(1, static_cast<int>(std::lround(fadeSeconds * outRate)));
 }

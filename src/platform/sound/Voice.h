@@ -10,6 +10,9 @@
 
 namespace sound {
 
+// What a player's sound is, for the player's two volumes (Mixer::channelVolume).
+enum class Channel { Effects = 0, Music = 1 };
+
 struct Voice {
     ClipRef clip;  // nullptr: not playing
     // Position: clip frames times `rate` (the output rate it was last mixed at), so stepping by

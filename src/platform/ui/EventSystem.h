@@ -50,6 +50,12 @@ class EventSystem {
 
     std::function<bool(const Button& button, glm::vec2 point)> clickGate;
 
+    // The control the keyboard and the pad are on, for a screen that moves a focus among its
+    // controls (the pad's A presses it while a press could reach it); null: none. Kept by
+    // serial, so a destroyed control is simply never found again.
+    void SetFocus(const Button* button);
+    uint64_t focus() const { return focus_; }
+
     // The button a press at screenPoint (pixels, origin bottom-left) would reach now, or null.
     // The screen size is the one Canvas::ScreenSize reports for scene.
     Button* ButtonAt(glm::vec2 screenPoint, const scene::Scene& scene) const;
@@ -69,6 +75,7 @@ class EventSystem {
     Pressed Press(glm::vec2 point, glm::vec2 screen, scene::Scene& scene) const;
     void Release(Pressed pressed, glm::vec2 point, glm::vec2 screen, scene::Scene& scene) const;
 
+    uint64_t focus_ = 0;
     Pressed mouse_ = 0;
     std::vector<std::pair<int, Pressed>> touches_;  // finger id, what it went down on
 };
