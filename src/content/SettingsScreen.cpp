@@ -63,7 +63,7 @@ class Page {
             &FocusFrame(scene_, name + "Focus", row, {0, 0}, {kRowWidth + 12, kRowHeight + 8});
         if (!label.empty()) {
             auto& text =
-                UiText(scene_, name + "Label", row, {0.0f, 0.5f}, {115, 0}, {220, 50}, label, 26);
+                UiText(scene_, name + "Caption", row, {0.0f, 0.5f}, {115, 0}, {220, 50}, label, 26);
             text.alignment = ui::TextAlignment::MiddleLeft;
         }
         return row;

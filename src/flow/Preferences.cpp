@@ -2,6 +2,7 @@
 #include "flow/Preferences.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "platform/log/Log.h"
 #include "platform/store/SettingsStore.h"
@@ -60,7 +61,7 @@ std::string Preferences::KeyLabel(std::string_view key) {
     if (key == "escape") return "Escape";
     if (key == "f11") return "F11";
     std::string label(key);
-    if (label.size() == 1) label[0] = static_cast<char>(std::toupper(label[0]));
+    if (!label.empty()) label[0] = static_cast<char>(std::toupper(label[0]));
     return label;
 }
 

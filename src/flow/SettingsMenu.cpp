@@ -36,9 +36,9 @@ bool Pressed(const input::Input& in, std::initializer_list<const char*> keys) {
 // ---------------------------------------------------------------------------------------------
 // Applying
 
-void SettingsMenu::Keep(const char* key, int64_t value) {
+void SettingsMenu::Keep(const char* key, int64_t value, int64_t fallback) {
     store::SettingsStore& store = *engine().settings;
-    if (!store.HasKey(key) || store.GetInt(key) != value) store.SetInt(key, value);
+    if (store.GetInt(key, fallback) != value) store.SetInt(key, value);
 }
 
 void SettingsMenu::ApplyVolumes() {
@@ -133,8 +133,9 @@ void SettingsMenu::Wire() {
     const auto flag = [this](ui::Toggle* toggle, bool Preferences::*field, const char* key) {
         if (!toggle) return;
         toggle->onValueChanged = [this, field, key](bool on) {
+            const bool before = Preferences{}.*field;
             prefs_.*field = on;
-            Keep(key, on ? 1 : 0);
+            Keep(key, on ? 1 : 0, before ? 1 : 0);
             ApplyAll();
         };
     };
@@ -212,8 +213,8 @@ void SettingsMenu::Close() {
         if (r.highlight) r.highlight->SetActive(false);
     engine().ui.SetFocus(nullptr);
     // A volume dragged to the last moment is kept too.
-    Keep(Preferences::kMusicVolume, prefs_.musicVolume);
-    Keep(Preferences::kEffectsVolume, prefs_.effectsVolume);
+    Keep(Preferences::kMusicVolume, prefs_.musicVolume, 100);
+    Keep(Preferences::kEffectsVolume, prefs_.effectsVolume, 100);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -350,9 +351,9 @@ void SettingsMenu::Update() {
     if (!open_) return;
     // The store learns a volume once the finger has let go of it.
     if (musicVolume && !musicVolume->dragging())
-        Keep(Preferences::kMusicVolume, prefs_.musicVolume);
+        Keep(Preferences::kMusicVolume, prefs_.musicVolume, 100);
     if (effectsVolume && !effectsVolume->dragging())
-        Keep(Preferences::kEffectsVolume, prefs_.effectsVolume);
+        Keep(Preferences::kEffectsVolume, prefs_.effectsVolume, 100);
     Layout();
     if (capture_ >= 0) return TakeCapturedKey();
     if (unlockNextFrame_) return;

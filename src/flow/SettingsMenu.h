@@ -118,7 +118,8 @@ class SettingsMenu : public scene::Behaviour {
     void ApplyVolumes();
     void ApplyKeys();
     void ApplyThreatAid();
-    void Keep(const char* key, int64_t value);
+    // Writes the value unless the store already gives it (fallback: what an absent key means).
+    void Keep(const char* key, int64_t value, int64_t fallback = 0);
     void Say(const std::string& text);
     void StartCapture(BoundAction action);
     void TakeCapturedKey();
