@@ -72,8 +72,8 @@ struct Stage {
     Press press;
 };
 
-std::unique_ptr<Stage> Prepare(benchmark::State& state, int level, const char* control,
-                               int frames) {
+std::unique_ptr<Stage> Prepare(benchmark::State& state, int level, const char* control, int frames,
+                               int samples = 0) {
     static bool gles = false;
     static const bool haveContext = MakeContext(gles);
     if (!haveContext) {
@@ -82,7 +82,7 @@ std::unique_ptr<Stage> Prepare(benchmark::State& state, int level, const char* c
     }
     auto stage = std::make_unique<Stage>();
     std::string error;
-    if (!stage->renderer.Init({std::string(OCTAROLL_SOURCE_DIR) + "/assets/shaders", gles},
+    if (!stage->renderer.Init({std::string(OCTAROLL_SOURCE_DIR) + "/assets/shaders", gles, samples},
                               error)) {
         state.SkipWithError(error.c_str());
         return nullptr;
@@ -130,6 +130,26 @@ void RenderFrameAtLevel10(benchmark::State& state) {
     if (auto stage = Prepare(state, 9, "PlayButton", 240)) Measure(state, *stage);
 }
 BENCHMARK(RenderFrameAtLevel10)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The same through the renderer's own four-sample framebuffer, resolved onto the screen (what a
+// window without multisampling of its own gets).
+void RenderFrameAtLevel10FourSamples(benchmark::State& state) {
+    if (auto stage = Prepare(state, 9, "PlayButton", 240, 4)) Measure(state, *stage);
+}
+BENCHMARK(RenderFrameAtLevel10FourSamples)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The riders' menu: seven cards, each a camera drawing its turning rider into the card's
+// picture, over the tunnel (which the menu's backdrop hides).
+void RenderFrameRidersMenu(benchmark::State& state) {
+    if (auto stage = Prepare(state, 9, "CharacterMenuButton", 120)) Measure(state, *stage);
+}
+BENCHMARK(RenderFrameRidersMenu)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

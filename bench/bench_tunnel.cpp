@@ -2,9 +2,7 @@
 // and the heap allocations such a frame makes (there should be none once the pool exists).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
+#include "CountingAllocator.h"
 
 #include "content/GameScene.h"
 #include "content/LevelFile.h"
@@ -12,27 +10,6 @@
 #include "platform/Engine.h"
 #include "player/ScoreManager.h"
 #include "tunnel/TunnelManager.h"
-
-namespace {
-// Counted only inside a frame: the benchmark library allocates between batches of iterations.
-std::atomic<long> g_allocations{0};
-bool g_counting = false;
-}  // namespace
-
-// Every allocation in this program goes through here, so a frame's count can be read. (gcc
-// cannot see that these replace the global pair, hence its mismatch warning is off here.)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    if (g_counting) g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -62,14 +39,14 @@ void BM_RunFrameAtLevel10(benchmark::State& state) {
         engine.Frame(1.0 / 60.0);
 
     long frames = 0;
-    g_allocations = 0;
+    bench::allocations = 0;
     for (auto _ : state) {
-        g_counting = true;
+        bench::counting = true;
         engine.Frame(1.0 / 60.0);
-        g_counting = false;
+        bench::counting = false;
         ++frames;
     }
-    const long allocations = g_allocations.load();
+    const long allocations = bench::allocations.load();
     state.counters["allocs/frame"] =
         frames ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
     state.counters["level"] = TunnelManager::currentLevel + 1;

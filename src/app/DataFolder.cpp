@@ -1,7 +1,8 @@
-// DataFolder: the folder from the options and the XDG environment, or a fresh temporary one.
+// DataFolder: the folders from the options and the XDG environment, or a fresh temporary one.
 #include "app/DataFolder.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -21,6 +22,24 @@ std::optional<std::filesystem::path> AbsoluteFromEnvironment(const char* variabl
     return path;
 }
 
+// The folder an option gives, else $VARIABLE/octaroll, else $HOME/<underHome>/octaroll.
+struct XdgFolder {
+    const char* what;  // "data", "cache"
+    const char* variable;
+    const char* underHome;
+    const char* option;
+};
+
+Result<std::filesystem::path> Resolve(const std::optional<std::filesystem::path>& given,
+                                      const XdgFolder& folder) {
+    if (given) return *given;
+    if (auto xdg = AbsoluteFromEnvironment(folder.variable)) return *xdg / "octaroll";
+    if (auto home = AbsoluteFromEnvironment("HOME")) return *home / folder.underHome / "octaroll";
+    return Result<std::filesystem::path>::Fail(
+        std::string("no ") + folder.what + " folder: neither " + folder.variable +
+        " nor HOME is set to an absolute path (use " + folder.option + ")");
+}
+
 Result<std::filesystem::path> MakeFreshFolder() {
     std::error_code ec;
     std::filesystem::path base = std::filesystem::temp_directory_path(ec);
@@ -36,14 +55,27 @@ Result<std::filesystem::path> MakeFreshFolder() {
 
 }  // namespace
 
+bool UsesTemporaryDataFolder(const Options& options) {
+    return options.fresh || (options.replay && !options.dataDir);
+}
+
 Result<std::filesystem::path> DataFolder(const Options& options) {
-    if (options.fresh) return MakeFreshFolder();
-    if (options.dataDir) return *options.dataDir;
-    if (auto xdg = AbsoluteFromEnvironment("XDG_DATA_HOME")) return *xdg / "octaroll";
-    if (auto home = AbsoluteFromEnvironment("HOME")) return *home / ".local/share/octaroll";
-    return Result<std::filesystem::path>::Fail(
-        "no data folder: neither XDG_DATA_HOME nor HOME is set to an absolute path (use "
-        "--data-dir)");
+    if (UsesTemporaryDataFolder(options)) return MakeFreshFolder();
+    return Resolve(options.dataDir, {"data", "XDG_DATA_HOME", ".local/share", "--data-dir"});
+}
+
+Result<std::filesystem::path> CacheFolder(const Options& options) {
+    return Resolve(options.cacheDir, {"cache", "XDG_CACHE_HOME", ".cache", "--cache-dir"});
+}
+
+TemporaryFolder::~TemporaryFolder() {
+    if (path_.empty()) return;
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+    // The log lives in the folder and is closed by now: stderr is all that is left.
+    if (ec)
+        std::fprintf(stderr, "octaroll: cannot remove the temporary folder %s: %s\n", path_.c_str(),
+                     ec.message().c_str());
 }
 
 }  // namespace app

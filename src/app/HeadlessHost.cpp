@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "app/StopSignals.h"
+
 namespace app {
 
 HeadlessHost::HeadlessHost(uint64_t seed) : engine_(seed) {}
@@ -21,7 +23,7 @@ void HeadlessHost::AddStatsHook(StatsHook hook) {
 }
 
 bool HeadlessHost::QuitAsked() const {
-    return quitRequested_ || (script_ && script_->quitRequested());
+    return quitRequested_ || (script_ && script_->quitRequested()) || StopSignals::caught() != 0;
 }
 
 void HeadlessHost::Run(const Limits& limits) {
@@ -32,7 +34,7 @@ void HeadlessHost::Run(const Limits& limits) {
         // of S seconds gains no frame from that, and agrees with "at S quit".
         if (limits.seconds && clock.unscaledTime() + ScriptSource::timeTolerance >= *limits.seconds)
             break;
-        engine_.Frame(frameSeconds);
+        engine_.Frame(FrameTime(frameSeconds));
     }
     engine_.Quit();
 }

@@ -28,6 +28,9 @@ class HeadlessHost {
 
     using SceneBuilder = std::function<void(platform::Engine&)>;
     using StatsHook = std::function<void(const platform::Engine&, Stats&)>;
+    // Called between frames with the time the host would run the next frame with; returns the
+    // time it runs with (a recording notes it, a replay gives back the recorded one).
+    using FrameTimeHook = std::function<double(double seconds)>;
 
     struct Limits {
         std::optional<int64_t> frames;
@@ -45,12 +48,16 @@ class HeadlessHost {
     // Before Run: the script becomes the engine's input source.
     void UseScript(Script script, ScriptSource::Locator locator);
     void AddStatsHook(StatsHook hook);
+    void SetFrameTimeHook(FrameTimeHook hook) { frameTime_ = std::move(hook); }
+    // The time the next frame runs with, given the host's own; both frame loops ask it.
+    double FrameTime(double seconds) const { return frameTime_ ? frameTime_(seconds) : seconds; }
 
     // Ends the run after the current frame.
     void RequestQuit() { quitRequested_ = true; }
 
     void Run(const Limits& limits);
-    // A script's quit or RequestQuit; the window host's loop asks it too.
+    // A script's quit, RequestQuit or a stop signal (StopSignals); the window host's loop asks
+    // it too.
     bool QuitAsked() const;
 
     Stats CollectStats() const;
@@ -60,6 +67,7 @@ class HeadlessHost {
     std::unique_ptr<ScriptSource> script_;
     platform::Engine engine_;
     std::vector<StatsHook> statsHooks_;
+    FrameTimeHook frameTime_;
     bool quitRequested_ = false;
 };
 

@@ -162,7 +162,12 @@ std::variant<Options, ParseExit> ParseOptions(int argc, const char* const* argv)
     addValue("--data-dir", "DIR",
              "Data folder (default: $XDG_DATA_HOME/octaroll or ~/.local/share/octaroll)",
              path(options.dataDir));
-    addFlag("--fresh", options.fresh, "Use a new empty temporary data folder");
+    addFlag("--fresh", options.fresh,
+            "Use a new empty temporary data folder, removed when the program ends");
+    addValue("--cache-dir", "DIR",
+             "Where the rendered music is kept (default: $XDG_CACHE_HOME/octaroll or "
+             "~/.cache/octaroll)",
+             path(options.cacheDir));
     addValue("--script", "FILE", "Input script: lines of \"at T press|release|click|touch|quit\"",
              path(options.script));
     addFlag("--stats", options.stats, "Print the run's figures as one JSON line at exit");
@@ -223,7 +228,10 @@ std::variant<Options, ParseExit> ParseOptions(int argc, const char* const* argv)
              "With --headless: write the sound as it is mixed to a WAV file (48 kHz stereo, "
              "32-bit float), as long as the run",
              path(options.audioOut));
-    addValue("--assets", "DIR", "Folder of levels.toml and the other assets", path(options.assets));
+    addValue("--assets", "DIR",
+             "Folder of levels.toml and the other game files (default: ../share/octaroll beside "
+             "the program, else the source tree's assets/)",
+             path(options.assets));
     addValue("--window", "WxH", "Size of the window in points (default 540x960)",
              [&](const std::string& name, const std::string& text) {
                  options.windowGiven = true;

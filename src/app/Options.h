@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -27,6 +28,8 @@ struct Screenshot {
     double at = 0.0;
 };
 
+struct Replay;
+
 struct Options {
     bool headless = false;
     // The window's size in points (--window WxH). Without --window: the size the player's window
@@ -43,18 +46,22 @@ struct Options {
     std::optional<uint64_t> seed;   // absent: taken from the clock, and reported
     std::optional<std::filesystem::path> dataDir;
     bool fresh = false;  // a new empty temporary data folder, overriding dataDir
+    std::optional<std::filesystem::path> cacheDir;  // the rendered music (DataFolder.h)
     std::optional<std::filesystem::path> script;
     bool stats = false;
     bool mobile = false;    // the input reports a mobile platform: touches steer
     bool autoplay = false;  // the autopilot plays, through the input layer
     std::optional<std::filesystem::path> record;  // write the run's input there at the end
     std::optional<std::filesystem::path> replay;  // play a recorded run back
+    std::shared_ptr<const Replay> replayed;       // that run, once TakeReplayOptions read it
+    // The run's music, as main decides it (and a recording keeps it): "tones" (generated),
+    // "composed" (rendered before the run began) or "composed-late" (handed over by its
+    // renderer while a window run goes on, at no fixed frame).
+    std::string music = "tones";
     bool freeSteering = false;  // --steering free: hold to turn instead of 45-degree steps
-    // --steering was given (or a replay brought its steering): it wins over the stored choice.
+    // --steering was given (or a replay brought its steering): it wins over the stored choice,
+    // as freeSteering set does.
     bool steeringGiven = false;
-    // A replay's keys for turning left, right and pausing (empty: the default pair); not on the
-    // command line.
-    std::optional<std::vector<std::string>> keys;
     std::optional<std::filesystem::path> assets;    // default: the source tree's assets/
     std::optional<std::filesystem::path> audioOut;  // headless: the mix as a WAV file
     std::string ads = "fill";                       // the local adverts: fill, nofill or failshow

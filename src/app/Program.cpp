@@ -1,21 +1,26 @@
 // Program: wires options, data folder, log, script, seed and host into one run.
 #include "app/Program.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <optional>
 #include <system_error>
 
+#include "app/AssetsFolder.h"
 #include "app/DataFolder.h"
 #include "app/JsonWriter.h"
 #include "app/OutsideServices.h"
 #include "app/Replay.h"
 #include "app/Script.h"
+#include "app/StopSignals.h"
 #include "app/WindowHost.h"
 #include "autopilot/Autopilot.h"
+#include "autopilot/LivenessGuard.h"
 #include "flow/Preferences.h"
 #include "platform/log/Log.h"
 #include "platform/outside/LocalAdverts.h"
@@ -61,8 +66,44 @@ std::optional<SDL_Rect> StoredPlacement(store::SettingsStore& store) {
                     static_cast<int>(v[3])};
 }
 
+// The steering the run starts with: --steering's, else the player's stored choice. A replay
+// gives it back as --steering, so it wins over whatever the replay's store says.
+const char* StartingSteering(const Options& options, store::SettingsStore& store) {
+    const bool given = options.steeringGiven || options.freeSteering;
+    const bool free = given ? options.freeSteering : Preferences::Load(store).freeSteering;
+    return free ? "free" : "fixed";
+}
+
+// Closes the log file when the run ends, however it ends (before its folder may go).
+struct LogFileCloser {
+    ~LogFileCloser() { logging::CloseFile(); }
+};
+
+// A replay brings the settings its run began with. In a temporary data folder they are written
+// into the fresh store; a folder given with --data-dir is the player's own and is left as it is,
+// with a warning when it would start the run from other values.
+void TakeReplaySettings(const Replay& replay, store::SettingsStore& store, bool temporary,
+                        const std::filesystem::path& folder) {
+    if (temporary) {
+        for (const auto& [key, value] : replay.settings)
+            store.SetInt(key, value);
+        return;
+    }
+    for (const auto& [key, value] : replay.settings)
+        if (!store.HasKey(key) || store.GetInt(key) != value) {
+            logging::Warning("the replay began with " + key + " " + std::to_string(value) +
+                             ", which " + folder.string() +
+                             " does not hold: the run may differ (leave out --data-dir to "
+                             "replay in a temporary folder)");
+            return;
+        }
+}
+
 int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
         const HeadlessHost::StatsHook& stats, const FocusHook& focusLost, bool windowed) {
+    // Before SDL starts, so that a signal ends a window run the way it ends a headless one.
+    const StopSignals stopSignals;
+
     std::optional<Script> script;
     if (options.script) {
         Result<Script> loaded = Script::Load(*options.script);
@@ -71,6 +112,15 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
             return UsageExitCode;
         }
         script = std::move(*loaded);
+    }
+    std::shared_ptr<const Replay> replay = options.replayed;
+    if (options.replay && !replay) {
+        Result<Replay> loaded = Replay::Load(*options.replay);
+        if (!loaded) {
+            std::fprintf(stderr, "octaroll: %s\n", loaded.error().c_str());
+            return UsageExitCode;
+        }
+        replay = std::make_shared<const Replay>(std::move(*loaded));
     }
 
     // The window comes before anything is written, so that a machine without a display learns
@@ -105,6 +155,11 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
         logging::Error(folder.error());
         return FailureExitCode;
     }
+    // From here on every way out removes a temporary folder: after the engine (its store) and
+    // the log, which are declared below it and so go first.
+    const bool temporary = UsesTemporaryDataFolder(options);
+    const TemporaryFolder removeAtExit(temporary ? *folder : std::filesystem::path());
+    const LogFileCloser closeLogAtExit;
     std::error_code ec;
     std::filesystem::create_directories(*folder, ec);
     if (ec)
@@ -112,7 +167,9 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
                          "); nothing will be kept");
     else
         logging::OpenFile(*folder);
-    logging::Info((options.fresh ? "fresh data folder " : "data folder ") + folder->string());
+    logging::Info((temporary ? "temporary data folder " : "data folder ") + folder->string() +
+                  (temporary ? " (removed at exit)" : ""));
+    logging::Info("game files from " + AssetsFolder(options).string());
 
     const uint64_t seed = options.seed ? *options.seed : SeedFromClock();
     if (!options.seed)
@@ -125,12 +182,14 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
     platform::Engine& engine = host.engine();
     engine.UseSettings(store::SettingsStore::Open(*folder));
     if (!ec) engine.dataFolder = *folder;
+    if (replay) TakeReplaySettings(*replay, *engine.settings, temporary, *folder);
     // A consent form over a live run pauses it, as a lost focus does.
     std::function<void()> attentionTaken;
     if (focusLost) attentionTaken = [&focusLost, &engine] { focusLost(engine); };
     SetUpOutsideServices(engine, options, *folder,
                          PlayersOwnLaunch(options, *folder, window != nullptr),
                          std::move(attentionTaken));
+    const int64_t eventsBefore = engine.analytics ? engine.analytics->EventCount() : 0;
     // The outside services, served on this machine.
     engine.adverts = std::make_unique<outside::LocalAdverts>(
         engine.scene,
@@ -138,6 +197,13 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
     engine.review = std::make_unique<outside::LocalReview>(
         engine.scene,
         options.review == "fail" ? outside::ReviewMode::Fail : outside::ReviewMode::Ok);
+
+    // A window's focus loss, or one a replay brings back; a recording notes it.
+    std::unique_ptr<ReplayRecorder> recorder;
+    const auto loseFocus = [&] {
+        if (recorder) recorder->FocusLost();
+        if (focusLost) focusLost(engine);
+    };
     std::unique_ptr<WindowHost> windowHost;
     if (window) {
         engine.opener = std::make_unique<sdl::UrlOpener>();
@@ -145,7 +211,7 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
         settings.mobile = options.mobile;
         settings.screenshots = options.screenshots;
         settings.shaderDir = (AssetsFolder(options) / "shaders").string();
-        settings.replaying = options.replay.has_value();
+        settings.replaying = replay != nullptr;
         settings.audio = options.screenshots.empty();  // a screenshot job makes no sound
         // A player's window remembers itself; a screenshot or a replay is the same every time.
         settings.followPreferences = options.screenshots.empty() && !options.replay;
@@ -156,15 +222,47 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
             logging::Error(error);
             return FailureExitCode;
         }
-        if (focusLost) windowHost->onFocusLost = [&focusLost, &engine] { focusLost(engine); };
+        windowHost->onFocusLost = loseFocus;
     } else {
         engine.opener = std::make_unique<outside::RecordingOpener>();
+        // Headless, the screen is the one the recorded run had.
+        if (replay && replay->screen) {
+            engine.input.screenWidth = replay->screen->first;
+            engine.input.screenHeight = replay->screen->second;
+        }
+    }
+    const uint64_t assetsChecksum = AssetsChecksum(AssetsFolder(options));
+    if (replay && replay->assetsChecksum && *replay->assetsChecksum != assetsChecksum)
+        logging::Warning("the replay was recorded with other levels or config than those in " +
+                         AssetsFolder(options).string() + ": the run may differ");
+    if (replay && replay->Option("music") == "composed-late")
+        logging::Warning(
+            "the replay's run heard the composed music as it arrived from its "
+            "renderer, at frames no replay can know: the run may differ");
+    // What the run starts from, before the scene reads it.
+    Replay recording;
+    if (options.record) {
+        recording.seed = seed;
+        recording.options = {{"ads", options.ads},
+                             {"review", options.review},
+                             {"steering", StartingSteering(options, *engine.settings)},
+                             {"mobile", options.mobile ? "1" : "0"},
+                             {"free-camera", options.freeCamera ? "1" : "0"},
+                             {"music", options.music}};
+        if (options.assets)
+            recording.options.emplace_back("assets",
+                                           std::filesystem::absolute(*options.assets).string());
+        recording.assetsChecksum = assetsChecksum;
+        for (const auto& [key, value] : engine.settings->values())
+            recording.settings.emplace_back(key, value);
     }
     engine.opener->applicationSchemes = options.openSchemes;
     host.BuildScene(buildScene);
     if (stats) host.AddStatsHook(stats);
 
     HeadlessHost::Limits limits{options.frames, options.seconds};
+    if (replay && replay->frames)
+        limits.frames = std::min(limits.frames.value_or(*replay->frames), *replay->frames);
     const bool scriptQuits = script && script->hasQuit();
     if (!windowHost && !limits.frames && !limits.seconds && !scriptQuits) {
         limits.seconds = DefaultRunSeconds;
@@ -187,33 +285,22 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
         engine.inputSource = &*pilot;
     }
     std::optional<ReplaySource> playback;
-    if (options.replay) {
-        Result<Replay> replay = Replay::Load(*options.replay);
-        if (!replay) {
-            std::fprintf(stderr, "octaroll: %s\n", replay.error().c_str());
-            return UsageExitCode;
-        }
-        playback.emplace(std::move(*replay), engine);
+    if (replay) {
+        playback.emplace(replay, engine);
         engine.inputSource = &*playback;
     }
-    Replay recording;
-    if (options.record) {
-        recording.seed = seed;
-        // What the run starts with, the player's stored choices included: a replay plays it
-        // again in a data folder of its own.
-        const Preferences prefs = Preferences::Load(*engine.settings);
-        const bool free = options.steeringGiven ? options.freeSteering : prefs.freeSteering;
-        std::vector<std::string> keys(prefs.keys, prefs.keys + kBoundActions);
-        if (options.keys) keys = *options.keys;
-        recording.options = {{"ads", options.ads},
-                             {"review", options.review},
-                             {"steering", free ? "free" : "fixed"},
-                             {"mobile", options.mobile ? "1" : "0"},
-                             {"keys", JoinKeys(keys)}};
-        engine.input.record = [&recording, &engine](const std::string& line) {
-            recording.events.emplace_back(engine.clock.frameCount(), line);
-        };
-    }
+    // Every run is watched for a screen it cannot leave, whoever plays; --stats counts them.
+    autopilot::LivenessGuard guard(engine);
+    guard.watched = engine.inputSource;
+    engine.inputSource = &guard;
+    host.AddStatsHook([&guard](const platform::Engine&, Stats& stats) {
+        stats.SetInt("stalls", guard.stalls());
+    });
+    if (options.record) recorder = std::make_unique<ReplayRecorder>(recording, engine);
+    host.SetFrameTimeHook([&](double seconds) {
+        if (playback) seconds = playback->BeforeFrame(engine.clock.frameCount() + 1, loseFocus);
+        return recorder ? recorder->FrameTime(seconds) : seconds;
+    });
 
     // Opened before the run, closed after it: the whole mix, as long as the run.
     sound::WavWriter audioOut;
@@ -225,12 +312,23 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
         }
         engine.sound.SetOutput(&audioOut);
     }
+    // A sound card decides how much is mixed each frame, and so when the tracks end: a
+    // recording notes it, a replay of such a run mixes what the card took.
+    std::optional<SoundClock> soundClock;
+    if (recorder && engine.sound.output())
+        soundClock.emplace(*recorder, engine.sound.output());
+    else if (playback && playback->hasSound())
+        soundClock.emplace(*playback, engine.sound.output());
+    if (soundClock) engine.sound.SetOutput(&*soundClock);
 
     int code = 0;
     if (windowHost)
         code = windowHost->Run(limits);
     else
         host.Run(limits);
+    if (soundClock) engine.sound.SetOutput(soundClock->inner());
+    if (const int signal = StopSignals::caught())
+        logging::Warning(std::string("stopped by ") + strsignal(signal));
 
     if (audioOut.isOpen()) {
         engine.sound.SetOutput(nullptr);
@@ -241,30 +339,42 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
         }
     }
 
-    if (options.record) {
-        engine.input.record = nullptr;
-        std::ofstream out(*options.record);
+    if (recorder) {
+        recorder->Finish();
+        recorder.reset();
+        std::ofstream out(*options.record, std::ios::binary | std::ios::trunc);
         out << recording.Text();
-        if (!out) logging::Error("cannot write the replay " + options.record->string());
+        out.close();
+        if (!out) {
+            logging::Error("cannot write the replay " + options.record->string());
+            code = FailureExitCode;
+        }
     }
 
     if (options.stats) {
-        std::printf("%s\n", host.CollectStats().ToJson().c_str());
+        Stats figures = host.CollectStats();
+        // The events of this run: a replay in a fresh folder has none from earlier runs.
+        if (figures.Get("eventsLogged") && engine.analytics)
+            figures.SetInt("eventsLogged", engine.analytics->EventCount() - eventsBefore);
+        std::printf("%s\n", figures.ToJson().c_str());
         std::fflush(stdout);
     }
-    logging::CloseFile();
     return code;
 }
 
 }  // namespace
 
 std::filesystem::path AssetsFolder(const Options& options) {
-    return options.assets ? *options.assets : std::filesystem::path(OCTAROLL_SOURCE_DIR) / "assets";
+    const Result<std::filesystem::path> found = FindAssets(options);
+    return found ? *found : std::filesystem::path();
 }
 
 int RunProgram(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
                const HeadlessHost::StatsHook& stats, const FocusHook& focusLost) {
-    return Run(options, buildScene, stats, focusLost, !options.headless);
+    const int code = Run(options, buildScene, stats, focusLost, !options.headless);
+    // Stopped by a signal: everything is closed and removed by now; end as the signal asked.
+    StopSignals::Reraise();
+    return code;
 }
 
 int RunHeadless(const Options& options, const HeadlessHost::SceneBuilder& buildScene,

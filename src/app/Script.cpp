@@ -1,13 +1,11 @@
 // Script: the line parser for input scripts and their stable time order.
 #include "app/Script.h"
 
+#include "app/TextFile.h"
+
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace app {
@@ -169,18 +167,9 @@ Result<Script> Script::Parse(std::string_view text, std::string fileName) {
 }
 
 Result<Script> Script::Load(const std::filesystem::path& file) {
-    std::error_code ec;
-    if (std::filesystem::is_directory(file, ec))
-        return Result<Script>::Fail(file.string() + ": cannot read the script (it is a folder)");
-    std::ifstream in(file, std::ios::binary);
-    if (!in)
-        return Result<Script>::Fail(file.string() + ": cannot read the script (" +
-                                    std::strerror(errno) + ")");
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad())
-        return Result<Script>::Fail(file.string() + ": cannot read the script (read error)");
-    return Parse(text.str(), file.string());
+    Result<std::string> text = ReadTextFile(file, "script", kMaxBytes);
+    if (!text) return Result<Script>::Fail(text.error());
+    return Parse(*text, file.string());
 }
 
 bool Script::hasQuit() const {

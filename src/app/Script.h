@@ -8,6 +8,7 @@
 //   at T quit
 // Lines need not be in time order: commands are sorted by time, and those with the same time
 // keep their order in the file. A mistake is reported as "<file>:<line>: <what was expected>".
+// Load reads only a regular file of at most kMaxBytes (TextFile.h).
 #pragma once
 
 #include <filesystem>
@@ -36,6 +37,9 @@ struct ScriptCommand {
 
 class Script {
   public:
+    // A script is written by hand: anything larger is a mistaken path.
+    static constexpr size_t kMaxBytes = 8u << 20;
+
     Script() = default;
 
     // fileName is used in messages only.

@@ -7,6 +7,7 @@
 #include "app/ScriptSource.h"
 #include "platform/log/Log.h"
 #include "platform/render/Camera.h"
+#include "platform/render/gl/FrameFences.h"
 #include "platform/render/gl/GlRenderer.h"
 #include "platform/sdl/PadFocus.h"
 
@@ -36,7 +37,8 @@ WindowHost::~WindowHost() {
                       " times");
         audio_.reset();
     }
-    renderer_.reset();  // its GL objects go while the context is still there
+    fences_.reset();  // like the renderer's GL objects, while the context is still there
+    renderer_.reset();
     for (SDL_GameController* pad : pads_)
         SDL_GameControllerClose(pad);
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
@@ -47,15 +49,21 @@ bool WindowHost::Init(std::string& error) {
     gl::GlSettings rendererSettings;
     rendererSettings.shaderDir = settings_.shaderDir;
     rendererSettings.gles = window_.gles();
+    // Smooth edges: the window's own samples when it has them, else the renderer's.
+    rendererSettings.samples = sdl::WindowSettings{}.samples;
     if (!renderer_->Init(rendererSettings, error)) {
         renderer_.reset();
         return false;
     }
+    fences_ = std::make_unique<gl::FrameFences>();
     // Pads are optional: without the subsystem the keyboard and mouse still play.
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         logging::Info(std::string("no game pads (SDL: ") + SDL_GetError() + ")");
     platform::Engine& engine = core_.engine();
     engine.renderer = renderer_.get();
+    if (renderer_->screenSamples() > 1)
+        logging::Info("the renderer draws the frame with up to " +
+                      std::to_string(renderer_->screenSamples()) + " samples a pixel");
     if (settings_.audio) {
         audio_ = std::make_unique<sound::AudioDevice>();
         if (audio_->Open())
@@ -266,16 +274,19 @@ int WindowHost::Run(const HeadlessHost::Limits& limits) {
         last = now;
         if (fixedFrames || first) dt = HeadlessHost::frameSeconds;
         first = false;
-        // Every camera sees the window's shape (cameras may come and go with the scene).
+        // Every camera on the screen sees the window's shape (cameras may come and go with the
+        // scene); one that draws into a texture keeps that texture's.
         const sdl::Viewport& view = translator_.viewport;
         const float aspect = static_cast<float>(std::max(1, view.pixelWidth)) /
                              static_cast<float>(std::max(1, view.pixelHeight));
         for (render::Camera* camera : engine.cameras.Snapshot())
-            camera->aspect = aspect;
-        engine.Frame(dt);
+            if (!camera->targetTexture) camera->aspect = aspect;
+        fences_->WaitForRoom();
+        engine.Frame(core_.FrameTime(dt));
         FollowFullscreen(false);
         const bool allShot = WriteDueShots();
         window_.Swap();
+        fences_->Submitted();
         // Without vsync (or minimised, where a swap may not wait) nothing holds a frame back:
         // wait out the display's refresh instead of drawing frames nobody sees at full tilt.
         if (!fixedFrames && (!window_.vsync() || window_.minimized())) {

@@ -20,7 +20,9 @@
 //      program's own source (script, autopilot, replay) pump. A replay's input is the run's
 //      only input: SDL's events are dropped then.
 //   3. Screenshots due at the frame's unscaled time are read back and written.
-//   4. The frame is swapped to the window.
+//   4. The frame is swapped to the window, and a fence put behind it. Before the next frame
+//      starts, the host waits for the frame before last (gl::FrameFences): the game never runs
+//      more than two frames ahead of the GPU, whatever the driver would queue.
 // Without vsync a frame waits out the display's refresh after the swap. With
 // settings.followPreferences, fullscreen follows the stored choice from the first frame on (a
 // change in the store is acted on once, so a display that refuses is not asked every frame),
@@ -50,8 +52,9 @@
 #include "platform/sound/AudioDevice.h"
 
 namespace gl {
+class FrameFences;
 class GlRenderer;
-}
+}  // namespace gl
 
 namespace app {
 
@@ -109,6 +112,7 @@ class WindowHost {
     sdl::Window& window_;
     Settings settings_;
     std::unique_ptr<gl::GlRenderer> renderer_;
+    std::unique_ptr<gl::FrameFences> fences_;
     std::unique_ptr<sound::AudioDevice> audio_;
     sdl::EventTranslator translator_;
     std::vector<SDL_Event> waiting_;

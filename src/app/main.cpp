@@ -1,7 +1,10 @@
 // main: reads the command line and the level file, builds the game and runs it.
 #include <cstdio>
+#include <exception>
 #include <variant>
 
+#include "app/AssetsFolder.h"
+#include "app/DataFolder.h"
 #include "app/GameStats.h"
 #include "app/Options.h"
 #include "app/OutsideServices.h"
@@ -15,7 +18,9 @@
 #include "platform/log/Log.h"
 #include "player/PlayerController.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
     auto parsed = app::ParseOptions(argc, argv);
     if (const auto* exit = std::get_if<app::ParseExit>(&parsed)) {
         std::fputs(exit->out.c_str(), stdout);
@@ -31,8 +36,15 @@ int main(int argc, char** argv) {
         return app::UsageExitCode;
     }
 
-    // The levels are checked before anything runs: a broken file stops here with its line.
-    const std::filesystem::path assets = app::AssetsFolder(options);
+    // The game's files: --assets, else the installed ones beside the program, else the source
+    // tree's. The levels are checked before anything runs: a broken file stops here with its
+    // line.
+    const auto found = app::FindAssets(options);
+    if (!found) {
+        std::fprintf(stderr, "octaroll: %s\n", found.error().c_str());
+        return app::UsageExitCode;
+    }
+    const std::filesystem::path assets = *found;
     const auto levels = content::LoadLevels(assets / "levels.toml");
     if (!levels) {
         std::fprintf(stderr, "octaroll: %s\n", levels.error().c_str());
@@ -49,12 +61,26 @@ int main(int argc, char** argv) {
     // window, or headless into --audio-out. Elsewhere the generated tones keep runs cheap and
     // the same every time.
     const std::filesystem::path musicFolder = assets / "music";
-    if (const auto music = content::CheckMusic(musicFolder); !music) {
-        std::fprintf(stderr, "octaroll: %s\n", music.error().c_str());
+    const auto tracks = content::CheckMusic(musicFolder);
+    if (!tracks) {
+        std::fprintf(stderr, "octaroll: %s\n", tracks.error().c_str());
         return app::UsageExitCode;
     }
+    // A replay hears what its run heard (headless, rendered before the run, as a capture is).
     const bool listening =
-        options.headless ? options.audioOut.has_value() : options.screenshots.empty();
+        options.music != "tones" ||
+        (options.headless ? options.audioOut.has_value() : options.screenshots.empty());
+    options.music = !listening || *tracks == 0 ? "tones"
+                    : options.headless         ? "composed"
+                                               : "composed-late";
+    // The rendered music is kept in the cache folder, shared by every data folder.
+    std::filesystem::path cacheFolder;
+    if (listening) {
+        if (auto cache = app::CacheFolder(options))
+            cacheFolder = *cache;
+        else
+            logging::Warning(cache.error() + "; the music is rendered at every launch");
+    }
 
     options.configGeography = config->consentGeography;
     options.openSchemes = config->links.openSchemes;
@@ -62,11 +88,8 @@ int main(int argc, char** argv) {
     content::SceneOptions scene;
     scene.config = *config;
     scene.mobile = options.mobile;
-    if (options.steeringGiven)
+    if (options.steeringGiven || options.freeSteering)
         scene.steering = options.freeSteering ? RotationType::FreeRotate : RotationType::FixedAngle;
-    if (options.keys)
-        scene.keys =
-            std::array<std::string, 3>{(*options.keys)[0], (*options.keys)[1], (*options.keys)[2]};
     scene.freeCamera = options.freeCamera;
 
     // A window that loses the focus in the middle of a run pauses it, as the pause control
@@ -81,9 +104,8 @@ int main(int argc, char** argv) {
         content::SceneOptions withMusic = scene;
         if (listening) {
             withMusic.sounds.musicFolder = musicFolder;
-            // Rendered once per data folder, then read back at every launch.
-            if (!engine.dataFolder.empty())
-                withMusic.sounds.cacheFolder = engine.dataFolder / "music-cache";
+            // Rendered once per machine, then read back at every launch.
+            withMusic.sounds.cacheFolder = cacheFolder;
         }
         content::BuildGameScene(engine, *levels, withMusic);
         // A capture holds the real music from its first frame.
@@ -93,4 +115,19 @@ int main(int argc, char** argv) {
                     logging::Warning("the music is still rendering; the capture starts without");
     };
     return app::RunProgram(options, build, app::AddGameStats, pauseRun);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Whatever escapes is one message and a failure exit, never an abort: the run's folders
+    // and files are closed and removed on the way out.
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "octaroll: unexpected error: %s\n", e.what());
+    } catch (...) {
+        std::fprintf(stderr, "octaroll: unexpected error\n");
+    }
+    return app::FailureExitCode;
 }

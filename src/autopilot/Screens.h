@@ -10,9 +10,9 @@
 // alpha, its centre on the screen, and a press there reaches it (ui::EventSystem::ButtonAt:
 // pressable, not covered by anything that takes the press).
 // The fingerprint sums up what the visible screens show (which screens, their alphas, their
-// texts and the alphas and fills of their images): it changes with a fade, a countdown or a score,
-// and stays put on a screen where nothing happens. Colours are left out: a cycling tint is not
-// news.
+// texts, the alphas and fills of their images, which controls can be pressed): it changes with a
+// fade, a countdown or a score, and stays put on a screen where nothing happens. Colours are left
+// out: a cycling tint is not news.
 // Read knows nothing of the game; the autopilot, the liveness guard, the stats line and the tests
 // all read the UI through it. Read walks the UI once and reuses its storage, so a steady reader
 // allocates nothing. What it returns points into the scene: valid until the next Read or the end
@@ -77,8 +77,10 @@ class Screens {
 
   private:
     const platform::Engine& engine_;
-    std::vector<ui::Canvas*> canvases_;
-    std::vector<Screen> drawn_;  // every screen met, bottom first
+    std::vector<ui::Canvas*> allCanvases_;  // as of the scene's structure version_
+    uint64_t version_ = 0;
+    std::vector<ui::Canvas*> canvases_;  // drawn, bottom first
+    std::vector<Screen> drawn_;          // every screen met, bottom first
     std::vector<Screen> visible_;
     std::vector<size_t> visibleAt_;  // where each visible screen is in drawn_
     struct Candidate {
@@ -89,6 +91,8 @@ class Screens {
     };
     std::vector<Candidate> candidates_;
     std::vector<Control> controls_;
+    std::vector<glm::vec2> points_;     // the controls' centres, for the hit test
+    std::vector<ui::Button*> reached_;  // what a press at each reaches
     uint64_t fingerprint_ = 0;
 };
 

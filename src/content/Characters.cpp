@@ -1,16 +1,21 @@
 // Characters: the roster, the character menu and the main-menu character, made by code.
 #include "content/Characters.h"
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "content/Bursts.h"
+#include "content/GameScene.h"
 #include "content/Meshes.h"
 #include "effects/ColorLerper.h"
 #include "effects/ColorLerper2.h"
+#include "effects/Rotate.h"
 #include "flow/Character.h"
+#include "flow/CharacterCardView.h"
 #include "flow/CharacterManager.h"
 #include "flow/CharacterPickerBox.h"
 #include "flow/CharacterStoreManager.h"
@@ -20,10 +25,13 @@
 #include "platform/anim/ClipPlayer.h"
 #include "platform/anim/StateMachine.h"
 #include "platform/log/Log.h"
+#include "platform/render/Camera.h"
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
 #include "platform/ui/Rect.h"
 #include "platform/ui/Text.h"
 #include "tunnel/TunnelManager.h"
@@ -168,16 +176,108 @@ void AddAnimation(scene::SceneObject& model, int id) {
 
 // The body of a model: its parts under one "Body" object the clips move.
 void Shape(scene::Scene& scene, scene::SceneObject& root, const Rider& r,
-           const render::MeshRef& box, const render::MeshRef& sphere) {
+           const render::MeshRef& box, const render::MeshRef& sphere, int layer = 0) {
     scene::SceneObject& body = scene.Create("Body", &root);
+    body.SetLayer(layer);
     const render::MaterialRef paint = Paint(std::string(r.name) + " Paint", r.colour);
     int n = 0;
     for (const Part& p : r.parts) {
         scene::SceneObject& o = scene.Create("Part" + std::to_string(n++), &body);
         o.transform().localPosition = p.position;
         o.transform().localScale = p.scale;
+        o.SetLayer(layer);
         o.AddBehaviour<render::MeshRenderer>(p.sphere ? sphere : box, paint);
     }
+}
+
+// The default player: a ball with a band round it, so its roll shows.
+scene::SceneObject& Roller(scene::Scene& scene, const std::string& name, scene::SceneObject& parent,
+                           const render::MeshRef& sphere, int layer = 0) {
+    scene::SceneObject& roller = scene.Create(name, &parent);
+    roller.transform().localScale = glm::vec3(0.5f);
+    roller.SetLayer(layer);
+    roller.AddBehaviour<render::MeshRenderer>(sphere, Paint("Roller", {0.92f, 0.94f, 1.0f, 1}));
+    scene::SceneObject& band = scene.Create("Roller Band", &roller);
+    band.transform().localScale = {1.06f, 0.18f, 1.06f};
+    band.SetLayer(layer);
+    band.AddBehaviour<render::MeshRenderer>(sphere, Paint("Roller Band", {0.1f, 0.7f, 1.0f, 1}));
+    return roller;
+}
+
+// The parts of a rider as boxes round its model's origin (the roller's ball for id 0): the
+// lowest and highest points, and the farthest any point gets from the upright axis it turns on.
+struct Reach {
+    float bottom = 0.0f, top = 0.0f, radius = 0.0f;
+};
+Reach ReachOf(const Rider* r) {
+    if (!r) return {-0.25f, 0.25f, 0.265f};
+    Reach out{1e9f, -1e9f, 0.0f};
+    for (const Part& p : r->parts) {
+        const glm::vec3 half = p.scale * 0.5f;
+        out.bottom = std::min(out.bottom, p.position.y - half.y);
+        out.top = std::max(out.top, p.position.y + half.y);
+        out.radius = std::max(out.radius, glm::length(glm::vec2(std::abs(p.position.x) + half.x,
+                                                                std::abs(p.position.z) + half.z)));
+    }
+    return out;
+}
+
+// Where the card stages stand: far below and behind the tunnel, where the world's bend never
+// reaches and no camera of the run looks, each well apart from the next.
+constexpr glm::vec3 kCardStages{0.0f, -1000.0f, -1000.0f};
+constexpr float kCardStageSpacing = 25.0f;
+// The picture on a card, and the part of the card it covers (reference units).
+constexpr int kCardPictureWidth = 300, kCardPictureHeight = 208;
+constexpr glm::vec2 kCardViewAt{0.0f, 4.0f}, kCardViewSize{150.0f, 104.0f};
+constexpr float kCardFieldOfView = 30.0f;
+constexpr float kCardTurn = 40.0f;  // degrees per second
+
+// The rider's model on its stage, turning, and the camera that draws it into view's picture.
+scene::SceneObject& BuildCardStage(scene::Scene& scene, int id, const Rider* r,
+                                   CharacterPickerBox& box, ui::RawImage& view,
+                                   const render::MeshRef& boxMesh, const render::MeshRef& sphere) {
+    const std::string n = std::to_string(id);
+    scene::SceneObject& stage = scene.Create("CharacterCardStage" + n);
+    stage.transform().localPosition =
+        kCardStages + glm::vec3(kCardStageSpacing * static_cast<float>(id), 0.0f, 0.0f);
+    scene::SceneObject& model = scene.Create("CharacterCardModel" + n, &stage);
+    model.SetLayer(kRiderCardLayer);
+    if (r)
+        Shape(scene, model, *r, boxMesh, sphere, kRiderCardLayer);
+    else
+        Roller(scene, "Roller", model, sphere, kRiderCardLayer);
+    model.AddBehaviour<Rotate>().y = kCardTurn;
+
+    auto picture = std::make_shared<render::RenderTexture>();
+    picture->name = "Character Card " + n;
+    picture->width = kCardPictureWidth;
+    picture->height = kCardPictureHeight;
+    view.renderTexture = picture;
+
+    // A little from above, far enough that the ball round the turning model fits the picture's
+    // height (its width is the larger): the model stays whole from every side.
+    const Reach reach = ReachOf(r);
+    const float halfHeight = (reach.top - reach.bottom) * 0.5f;
+    const glm::vec3 centre{0.0f, (reach.top + reach.bottom) * 0.5f, 0.0f};
+    const float ball = std::hypot(halfHeight, reach.radius);
+    const float distance = 1.05f * ball / std::sin(glm::radians(kCardFieldOfView * 0.5f));
+    scene::SceneObject& eye = scene.Create("CharacterCardCamera" + n, &stage);
+    eye.transform().localPosition = centre + distance * glm::normalize(glm::vec3(0, 0.35f, -1));
+    eye.transform().LookAt(stage.transform().position() + centre);
+    auto& camera = eye.AddBehaviour<render::Camera>();
+    camera.fieldOfView = kCardFieldOfView;
+    camera.nearClipPlane = 0.05f;
+    camera.farClipPlane = distance * 3.0f;
+    camera.aspect = picture->aspect();
+    camera.clearColor = {0.0f, 0.0f, 0.0f, 0.0f};  // the card shows through
+    camera.cullingMask = 1u << kRiderCardLayer;
+    camera.targetTexture = picture;
+
+    auto& card = stage.AddBehaviour<CharacterCardView>();
+    card.box = &box;
+    card.view = &view;
+    stage.SetActive(false);
+    return stage;
 }
 
 scene::SceneObject& Ui(scene::Scene& scene, const std::string& name, scene::SceneObject& parent,
@@ -250,17 +350,12 @@ void BuildCharacters(platform::Engine& engine, scene::SceneObject& player,
     manager.threadDetection = hit ? &hit->object() : nullptr;
     manager.threadNearDetection = nearMiss ? &nearMiss->object() : nullptr;
     manager.eventManager = flow;
-    // The default player: a ball with a band round it, so its roll shows.
-    scene::SceneObject& roller = scene.Create("Default Player", &player);
+    scene::SceneObject& roller = Roller(scene, "Default Player", player, sphere);
     roller.transform().localPosition = {0.0f, -1.5f, 0.0f};
-    roller.transform().localScale = glm::vec3(0.5f);
-    roller.AddBehaviour<render::MeshRenderer>(sphere, Paint("Roller", {0.92f, 0.94f, 1.0f, 1}));
-    scene::SceneObject& band = scene.Create("Roller Band", &roller);
-    band.transform().localScale = {1.06f, 0.18f, 1.06f};
-    band.AddBehaviour<render::MeshRenderer>(sphere, Paint("Roller Band", {0.1f, 0.7f, 1.0f, 1}));
     manager.defaultPlayer = &roller;
 
-    // The menu: one box per id, the default player first.
+    // The menu: one box per id, the default player first, each with its rider's picture.
+    std::vector<scene::SceneObject*> stages;
     auto& store = scene.Create("CharacterStoreManager").AddBehaviour<CharacterStoreManager>();
     for (int id = 0; id <= 6; ++id) {
         const Rider* r = id > 0 ? &Roster()[id - 1] : nullptr;
@@ -292,14 +387,12 @@ void BuildCharacters(platform::Engine& engine, scene::SceneObject& player,
             &Mark(scene, "NewTag" + n, o, {48, 112}, "NEW", {0.9f, 0.2f, 0.3f, 1}, {64, 28}, 16);
         b.NewTag->SetActive(false);
         store.characterPickerBoxes.push_back(&b);
+        // The rider itself between its title and its mark.
+        auto& view = Ui(scene, "CharacterView" + n, o, kCardViewAt, kCardViewSize)
+                         .AddBehaviour<ui::RawImage>();
+        view.raycastTarget = false;
+        stages.push_back(&BuildCardStage(scene, id, r, b, view, box, sphere));
     }
-
-    // The character turning on its stand while the menu is open.
-    // Both ride with the player, who travels on under the menus.
-    scene::SceneObject& shown = scene.Create("CharacterMenuModels", &player);
-    shown.transform().localPosition = {0.0f, -1.75f, 4.0f};
-    Shape(scene, shown, Roster().back(), box, sphere);
-    shown.SetActive(false);
 
     // The main menu's character with its props.
     scene::SceneObject& hero = scene.Create("MainMenuCharacter", &player);
@@ -365,7 +458,7 @@ void BuildCharacters(platform::Engine& engine, scene::SceneObject& player,
     if (flow) {
         flow->characterStoreManager = &store;
         flow->mainMenuCharacter = &hero;
-        flow->charactersMenu3dModels.push_back(&shown);
+        flow->charactersMenu3dModels = stages;
     }
 }
 

@@ -113,14 +113,14 @@ void BuildBackdrop(scene::Scene& scene, scene::SceneObject& character, const Sha
         glm::vec3 wobble;
     } pieces[] = {
         {false,
-         {-1.5f, 1.6f, 0.5f},
+         {-1.5f, 1.3f, 0.5f},
          0.45f,
          {0.55f, 0.35f, 0.85f, 1.0f},
          {20, 35, 0},
          {0.3f, 0.2f, 0}},
-        {true, {1.4f, 2.1f, 1.5f}, 0.6f, {0.25f, 0.6f, 0.9f, 1.0f}, {0, 0, 0}, {0.2f, 0.35f, 0.1f}},
+        {true, {1.4f, 1.3f, 1.5f}, 0.6f, {0.25f, 0.6f, 0.9f, 1.0f}, {0, 0, 0}, {0.2f, 0.35f, 0.1f}},
         {false,
-         {0.3f, 2.8f, 2.5f},
+         {0.3f, 1.4f, 2.5f},
          0.35f,
          {0.95f, 0.55f, 0.3f, 1.0f},
          {40, 0, 25},

@@ -1,6 +1,7 @@
 // GameScene: the scene's objects, names, layout and numbers, wired for the game's behaviours.
 #include "content/GameScene.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -76,6 +77,8 @@ namespace {
 const glm::vec4 kCrazyPink{1.0f, 0.25f, 0.85f, 1.0f};
 const glm::vec4 kCrazyCyan{0.2f, 0.95f, 1.0f, 1.0f};
 const glm::vec4 kCrazyYellow{1.0f, 0.9f, 0.2f, 1.0f};
+// Behind the menus that cover the main menu: opaque.
+const glm::vec4 kMenuBackdrop{0.04f, 0.05f, 0.1f, 1.0f};
 
 // The shared assets every template draws on.
 struct Assets {
@@ -173,7 +176,6 @@ void WireSettings(scene::Scene& scene, EventManager& flow, const SceneOptions& o
     for (const auto* list : {&assets.threatNormal, &assets.threatCrazy})
         menu->threatMaterials.insert(menu->threatMaterials.end(), list->begin(), list->end());
     menu->steeringOverride = options.steering;
-    menu->keysOverride = options.keys;
     Bind(scene, "SettingsButton", [menu] { menu->Open(false); });
     Bind(scene, "PauseSettingsButton", [menu] { menu->Open(true); });
 }
@@ -236,9 +238,9 @@ void BuildCrazyTitle(scene::Scene& scene, scene::SceneObject& menu) {
 // The two-position switch: a track that takes the press, the knob on it, and the lock over it
 // until crazy mode opens.
 void BuildCrazySwitch(scene::Scene& scene, scene::SceneObject& menu) {
-    UiText(scene, "CrazySwitchLabel", menu, {0.5f, 0.5f}, {0, -292}, {300, 40}, "CRAZY MODE", 28);
+    UiText(scene, "CrazySwitchLabel", menu, {0.5f, 0.0f}, {0, 188}, {300, 40}, "CRAZY MODE", 28);
     scene::SceneObject& track =
-        UiObject(scene, "CrazySwitch", menu, {0.5f, 0.5f}, {0, -336}, {150, 60});
+        UiObject(scene, "CrazySwitch", menu, {0.5f, 0.0f}, {0, 144}, {150, 60});
     auto& back = track.AddBehaviour<ui::Image>();
     back.sprite = "switch-track";
     back.color = {48.0f / 255, 48.0f / 255, 48.0f / 255, 212.0f / 255};
@@ -341,12 +343,14 @@ void BuildUi(scene::Scene& scene) {
     scene::SceneObject& menu = UiGroup(scene, "Main Menu UI", canvas, 1.0f);
     UiText(scene, "TitleText", menu, {0.5f, 1.0f}, {0, -190}, {480, 120}, "OCTAROLL", 80);
     BuildCrazyTitle(scene, menu);
-    UiText(scene, "Current Level Text", menu, {0.5f, 0.5f}, {0, 172}, {400, 50}, "Level: 1", 36);
-    // The middle is left to the character with its bomb.
-    UiButton(scene, "PlayButton", menu, {0.5f, 0.5f}, {0, -110}, {260, 100}, "PLAY", 52);
-    UiButton(scene, "LevelMenuButton", menu, {0.5f, 0.5f}, {-120, -220}, {200, 76}, "LEVELS", 30);
-    UiButton(scene, "CharacterMenuButton", menu, {0.5f, 0.5f}, {120, -220}, {200, 76}, "RIDERS",
-             30);
+    // Under the title, kept from the top as the title is: on a tall screen the middle, where the
+    // rider stands, grows away from it.
+    UiText(scene, "Current Level Text", menu, {0.5f, 1.0f}, {0, -308}, {400, 50}, "Level: 1", 36);
+    // The middle is left to the character with its bomb; the controls are kept from the bottom,
+    // so a tall screen gives the character the room it adds.
+    UiButton(scene, "PlayButton", menu, {0.5f, 0.0f}, {0, 370}, {260, 100}, "PLAY", 52);
+    UiButton(scene, "LevelMenuButton", menu, {0.5f, 0.0f}, {-120, 260}, {200, 76}, "LEVELS", 30);
+    UiButton(scene, "CharacterMenuButton", menu, {0.5f, 0.0f}, {120, 260}, {200, 76}, "RIDERS", 30);
     // The badge on the riders' button while a newly unlocked character waits to be seen.
     auto& badge = UiObject(scene, "NewCharacterBadge", *scene.Find("CharacterMenuButton"),
                            {1.0f, 1.0f}, {-8, -8}, {30, 30})
@@ -389,8 +393,10 @@ void BuildUi(scene::Scene& scene) {
     UiButton(scene, "PauseSettingsButton", pause, {0.5f, 0.5f}, {0, -330}, {320, 100}, "SETTINGS",
              40);
 
+    // The level and riders' menus open over the main menu, which stays as it is beneath:
+    // their backdrops hide it whole.
     scene::SceneObject& levels = UiGroup(scene, "Level Menu UI", canvas, 0.0f);
-    Backdrop(scene, levels, {0.04f, 0.05f, 0.1f, 0.94f});
+    Backdrop(scene, levels, kMenuBackdrop);
     UiText(scene, "LevelMenuTitle", levels, {0.5f, 1.0f}, {0, -90}, {440, 80}, "LEVELS", 56);
     // Forty buttons, five a row, from the top.
     for (int i = 0; i < 40; ++i) {
@@ -408,7 +414,7 @@ void BuildUi(scene::Scene& scene) {
     UiButton(scene, "LevelMenuBackButton", levels, {0.5f, 0.0f}, {0, 90}, {260, 90}, "BACK", 36);
 
     scene::SceneObject& riders = UiGroup(scene, "CharacterMenu", canvas, 0.0f);
-    Backdrop(scene, riders, {0.04f, 0.05f, 0.1f, 0.94f});
+    Backdrop(scene, riders, kMenuBackdrop);
     UiText(scene, "CharacterMenuTitle", riders, {0.5f, 1.0f}, {0, -90}, {440, 80}, "RIDERS", 56);
     UiButton(scene, "CharacterMenuBackButton", riders, {0.5f, 0.0f}, {0, 90}, {260, 90}, "BACK",
              36);

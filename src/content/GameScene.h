@@ -19,9 +19,7 @@
 //   "Tunnel"                  the tunnel builder; the pool's segments become its children
 #pragma once
 
-#include <array>
 #include <optional>
-#include <string>
 
 #include "content/ConfigFile.h"
 #include "content/LevelFile.h"
@@ -39,6 +37,8 @@ constexpr int kThreatLayer = 8;
 constexpr int kSegmentLayer = 9;
 constexpr int kDetectorLayer = 10;
 constexpr int kCleanerLayer = 11;
+// Drawing layers: the riders' models on the cards of their menu, seen by the cards' cameras only.
+constexpr int kRiderCardLayer = 12;
 
 // Rest places of a segment's wall pieces, by index: 0 the bottom, 4 the top, 2 and 6 the sides.
 constexpr glm::vec3 kWallPositions[8] = {
@@ -50,10 +50,9 @@ constexpr glm::vec3 kWallPositions[8] = {
 constexpr float kSlotRoll[8] = {0.0f, -45.0f, -90.0f, -135.0f, 180.0f, 45.0f, 90.0f, 135.0f};
 
 struct SceneOptions {
-    // This launch's steering and keys (the command line, a replay), over the player's stored
-    // choices; absent: the stored ones (see flow/SettingsMenu.h).
+    // This launch's steering (the command line, a replay), over the player's stored choice;
+    // absent: the stored one (see flow/SettingsMenu.h).
     std::optional<RotationType> steering;
-    std::optional<std::array<std::string, 3>> keys;
     bool mobile = false;
     // A debug camera flown with the keys and mouse in place of the player's.
     bool freeCamera = false;

@@ -147,7 +147,7 @@ void BuildPulsingShapes(platform::Engine& engine, sound::SoundPlayer* music) {
 
     // Menu: 1280 faces; the solid mode keeps the 642 corners closed while they pulse.
     const render::MeshRef menuMesh = IcosphereMesh("Menu Pulse", 3);
-    const glm::vec3 menuAt = hero ? glm::vec3(0.0f, 1.4f, 3.5f) : glm::vec3(0.0f, 0.2f, 12.0f);
+    const glm::vec3 menuAt = hero ? glm::vec3(0.0f, 0.75f, 3.5f) : glm::vec3(0.0f, 0.2f, 12.0f);
     auto& menu = Shape(scene, "Menu Pulse", menuParent, menuAt, 1.6f, menuMesh,
                        Paint("Menu Pulse", {0.35f, 0.8f, 1.0f, 1.0f}))
                      .AddBehaviour<MeshDeformer>();

@@ -56,7 +56,7 @@ struct MusicTracks {
 
 struct SoundOptions {
     std::filesystem::path musicFolder;  // assets/music; empty: the generated tones
-    std::filesystem::path cacheFolder;  // <data>/music-cache; empty: render every launch
+    std::filesystem::path cacheFolder;  // the user's cache folder; empty: render every launch
     std::filesystem::path soundFont;    // empty: the system's General MIDI soundfont
 };
 

@@ -1,6 +1,8 @@
 // UiKit: objects with a Rect, labels, screens, backdrops and buttons.
 #include "content/UiKit.h"
 
+#include <algorithm>
+
 #include "platform/scene/Scene.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Group.h"
@@ -28,6 +30,8 @@ ui::Text& UiText(scene::Scene& scene, const std::string& name, scene::SceneObjec
     t.text = text;
     t.fontSize = fontSize;
     t.raycastTarget = false;
+    t.outlineColor = {0.02f, 0.02f, 0.06f, 0.85f};
+    t.outlineWidth = std::max(1.5f, fontSize * 0.06f);
     return t;
 }
 
@@ -60,7 +64,9 @@ ui::Button& UiButton(scene::Scene& scene, const std::string& name, scene::SceneO
     auto& back = o.AddBehaviour<ui::Image>();
     back.sprite = "rounded-panel";
     back.color = {0.12f, 0.14f, 0.22f, 0.92f};
-    UiText(scene, name + "Label", o, {0.5f, 0.5f}, {0, 0}, size, label, fontSize);
+    // On its own panel: no backing needed.
+    UiText(scene, name + "Label", o, {0.5f, 0.5f}, {0, 0}, size, label, fontSize).outlineWidth =
+        0.0f;
     return o.AddBehaviour<ui::Button>();
 }
 

@@ -23,7 +23,8 @@ namespace content {
 scene::SceneObject& UiObject(scene::Scene& scene, const std::string& name,
                              scene::SceneObject& parent, glm::vec2 anchor, glm::vec2 position,
                              glm::vec2 size);
-// A label that takes no press.
+// A label that takes no press, over the moving scene: a dark backing round its glyphs keeps it
+// readable whatever passes behind it (a bright threat, a wall of its own colour).
 ui::Text& UiText(scene::Scene& scene, const std::string& name, scene::SceneObject& parent,
                  glm::vec2 anchor, glm::vec2 position, glm::vec2 size, const std::string& text,
                  float fontSize);

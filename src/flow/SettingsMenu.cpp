@@ -73,21 +73,8 @@ void SettingsMenu::ApplyAll() {
 
 void SettingsMenu::Start() {
     prefs_ = Preferences::Load(*engine().settings);
-    // The command line's, for this launch only: nothing is written for them.
+    // The command line's, for this launch only: nothing is written for it.
     if (steeringOverride) prefs_.freeSteering = *steeringOverride == RotationType::FreeRotate;
-    if (keysOverride) {
-        Preferences given = prefs_;
-        for (int i = 0; i < kBoundActions; ++i)
-            given.keys[i] = (*keysOverride)[i];
-        bool fits = true;
-        for (int i = 0; i < kBoundActions; ++i)
-            if (!given.keys[i].empty() && !given.Refusal(BoundAction(i), given.keys[i]).empty())
-                fits = false;
-        if (fits)
-            prefs_ = given;
-        else
-            logging::Warning("settings: the replay's keys clash; playing with the stored ones");
-    }
     ApplyAll();
     Wire();
     Refresh();
@@ -327,7 +314,6 @@ void SettingsMenu::TakeCapturedKey() {
         } else {
             prefs_.keys[capture_] = key;
             Keep(Preferences::kKeys[capture_], Preferences::KeyCode(key).value_or(0));
-            keysOverride.reset();
             ApplyKeys();
             said = name + ": " + Preferences::KeyLabel(key);
         }

@@ -4,8 +4,8 @@
 // volumes to the mixer's channels, the steering style to the player controller, the keys to the
 // input's actions "left", "right" and "pause", reduce motion to MotionComfort, flash safety to
 // the flash limiter, the threat aid to the threats' materials (their pattern) and to the threat
-// colour (its palette). What the command line gave for this launch (steering, and a replay's
-// keys) wins over the stored values until the player changes them here. Fullscreen and the
+// colour (its palette). The steering the command line gave for this launch (or a replay's) wins
+// over the stored one until the player changes it here. Fullscreen and the
 // reminders are read where they act: the window host follows "Pref.Fullscreen" and the
 // reminder service asks for "Pref.Reminders" whenever it would show one.
 //
@@ -93,9 +93,8 @@ class SettingsMenu : public scene::Behaviour {
     FlashLimiter* flashLimiter = nullptr;
     std::vector<render::MaterialRef> threatMaterials;
 
-    // This launch's command line, over the stored values until the player changes them.
+    // This launch's command line, over the stored steering until the player changes it.
     std::optional<RotationType> steeringOverride;
-    std::optional<std::array<std::string, kBoundActions>> keysOverride;
 
     void Open(bool fromPause);
     void Close();

@@ -235,12 +235,14 @@ TEST_F(OutsideServicesTest, AConsentAnswerGivenInTheDialogIsKeptInTheDataFolder)
 }
 
 TEST_F(OutsideServicesTest, AConsentFormOverALiveRunPausesIt) {
-    // The autopilot presses Play at once; the form goes up a few frames later, over the run.
+    // Play is pressed at once; the form goes up a few frames later, over the run. (A script
+    // presses it: the autopilot, like a player, would put the form away with "Not now".)
+    std::ofstream(dir_ / "play.txt") << "at 0.05 click PlayButton\n";
     const auto figures = [this](const char* seconds) {
-        const int code = Execute("unix:path=/nonexistent",
-                                 std::string("--headless --fresh --seed 3 --consent eea --autoplay "
-                                             "--stats --seconds ") +
-                                     seconds);
+        const int code =
+            Execute("unix:path=/nonexistent",
+                    std::string("--headless --fresh --seed 3 --consent eea --script '") +
+                        (dir_ / "play.txt").string() + "' --stats --seconds " + seconds);
         EXPECT_EQ(code, 0);
         std::ifstream in(dir_ / "out");
         std::string line, last;

@@ -2,12 +2,15 @@
 #include "app/Program.h"
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -15,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "app/JsonReader.h"
+#include "content/music/SynthRenderer.h"
 #include "flow/Preferences.h"
 #include "platform/Engine.h"
 #include "platform/store/SettingsStore.h"
@@ -29,6 +33,7 @@ namespace fs = std::filesystem;
 
 struct Outcome {
     int exitCode = -1;
+    int signal = 0;  // the signal that ended it, if one did
     std::string out;
     std::string err;
 };
@@ -48,8 +53,27 @@ std::string Slurp(const fs::path& file) {
     return text.str();
 }
 
+// The program's temporary data folders in dir (TMPDIR).
+std::vector<fs::path> TemporaryFoldersIn(const fs::path& dir) {
+    std::vector<fs::path> folders;
+    for (const auto& entry : fs::directory_iterator(dir))
+        if (entry.is_directory() && entry.path().filename().string().starts_with("octaroll-"))
+            folders.push_back(entry.path());
+    return folders;
+}
+
+// The folder of the log's "temporary data folder DIR (removed at exit)" line, or "".
+std::string TemporaryFolderNamedIn(const std::string& err) {
+    const std::string said = "temporary data folder ";
+    const size_t at = err.find(said);
+    if (at == std::string::npos) return {};
+    const size_t from = at + said.size();
+    return err.substr(from, err.find(" (removed at exit)", from) - from);
+}
+
 // Each test gets its own temporary folder; --fresh data folders are made inside it (TMPDIR),
-// so nothing is left behind.
+// and the player's own folders are in it too (XDG_DATA_HOME, XDG_CACHE_HOME), so nothing is
+// written anywhere else and nothing is left behind.
 class ProgramTest : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -59,17 +83,26 @@ class ProgramTest : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir_); }
 
-    Outcome Execute(const std::string& args) {
+    fs::path PlayersData() const { return dir_ / "home" / "data" / "octaroll"; }
+    fs::path PlayersCache() const { return dir_ / "home" / "cache" / "octaroll"; }
+
+    // The shell's command that runs the program with args, in the test's environment.
+    std::string Command(const std::string& args) const {
         const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
-        const std::string command = "TMPDIR='" + dir_.string() + "' '" OCTAROLL_BINARY "' " + args +
-                                    " >'" + out.string() + "' 2>'" + err.string() + "'";
-        const int status = std::system(command.c_str());
+        return "TMPDIR='" + dir_.string() + "' XDG_DATA_HOME='" +
+               (dir_ / "home" / "data").string() + "' XDG_CACHE_HOME='" +
+               (dir_ / "home" / "cache").string() + "' '" OCTAROLL_BINARY "' " + args + " >'" +
+               out.string() + "' 2>'" + err.string() + "'";
+    }
+    Outcome Collect(int status) const {
         Outcome run;
         if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
-        run.out = Slurp(out);
-        run.err = Slurp(err);
+        if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
+        run.out = Slurp(dir_ / "stdout");
+        run.err = Slurp(dir_ / "stderr");
         return run;
     }
+    Outcome Execute(const std::string& args) { return Collect(std::system(Command(args).c_str())); }
 
     fs::path dir_;
 };
@@ -90,17 +123,13 @@ TEST_F(ProgramTest, TwoRunsWithTheSameSeedPrintTheSameStatsLine) {
     EXPECT_EQ(stats->Member("seed")->text, "7");
     EXPECT_EQ(firstLines.back(), secondLines.back());
 
-    // Each run made its own fresh data folder, with the log in it, and said where.
-    std::vector<fs::path> folders;
-    for (const auto& entry : fs::directory_iterator(dir_))
-        if (entry.is_directory()) folders.push_back(entry.path());
-    ASSERT_EQ(folders.size(), 2u);
-    for (const fs::path& folder : folders) {
-        EXPECT_TRUE(fs::exists(folder / "octaroll.log"));
-        const bool said = first.err.find(folder.string()) != std::string::npos ||
-                          second.err.find(folder.string()) != std::string::npos;
-        EXPECT_TRUE(said) << folder;
-    }
+    // Each run said where its own temporary data folder was, and removed it at exit.
+    const std::string firstFolder = TemporaryFolderNamedIn(first.err);
+    const std::string secondFolder = TemporaryFolderNamedIn(second.err);
+    EXPECT_TRUE(firstFolder.starts_with((dir_ / "octaroll-").string())) << first.err;
+    EXPECT_TRUE(secondFolder.starts_with((dir_ / "octaroll-").string())) << second.err;
+    EXPECT_NE(firstFolder, secondFolder);
+    EXPECT_EQ(TemporaryFoldersIn(dir_), std::vector<fs::path>{});
 }
 
 TEST_F(ProgramTest, TheStatsLineNamesTheScreenOnTopAtExit) {
@@ -121,6 +150,8 @@ TEST_F(ProgramTest, TheStatsLineNamesTheScreenOnTopAtExit) {
         const auto stats = testjson::Reader::Read(Lines(run.out).back());
         ASSERT_TRUE(stats && stats->Member("screen")) << run.out;
         EXPECT_EQ(stats->Member("screen")->text, c.screen) << c.script;
+        ASSERT_TRUE(stats->Member("stalls")) << run.out;
+        EXPECT_EQ(stats->Member("stalls")->text, "0") << c.script;
     }
 }
 
@@ -319,6 +350,7 @@ TEST_F(ProgramTest, AReplayPlaysThePlayersOwnKeysAndSteeringInAFolderOfItsOwn) {
         auto store = store::SettingsStore::Open(data);
         store->SetInt(Preferences::kKeys[0], 'q');
         store->SetInt(Preferences::kSteering, 1);
+        store->SetInt("Level", 9);  // threats enough to steer round both ways
     }
     const fs::path file = dir_ / "run.replay";
     const Outcome recorded =
@@ -326,8 +358,8 @@ TEST_F(ProgramTest, AReplayPlaysThePlayersOwnKeysAndSteeringInAFolderOfItsOwn) {
                 "' --record '" + file.string() + "'");
     ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
     const std::string text = Slurp(file);
-    EXPECT_NE(text.find("option keys q,,\n"), std::string::npos) << text.substr(0, 200);
-    EXPECT_NE(text.find("option steering free\n"), std::string::npos) << text.substr(0, 200);
+    EXPECT_NE(text.find("setting Pref.Key.Left 113\n"), std::string::npos) << text.substr(0, 400);
+    EXPECT_NE(text.find("option steering free\n"), std::string::npos) << text.substr(0, 400);
     EXPECT_NE(text.find(" key+ q\n"), std::string::npos) << "the autopilot pressed the bound key";
     const Outcome replayed =
         Execute("--headless --seconds 20 --stats --fresh --replay '" + file.string() + "'");
@@ -342,4 +374,187 @@ TEST_F(ProgramTest, ABrokenReplayIsNamedWithItsLine) {
     EXPECT_EQ(run.exitCode, 2);
     EXPECT_EQ(Lines(run.err).back(),
               "octaroll: " + file.string() + ":3: not an input event: \"jump high\"");
+}
+
+namespace {
+
+// Every file under folder with its bytes.
+std::map<std::string, std::string> Contents(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.is_regular_file())
+            files[fs::relative(entry.path(), folder).string()] = Slurp(entry.path());
+    return files;
+}
+
+std::string StatsLine(const Outcome& run) {
+    const std::vector<std::string> lines = Lines(run.out);
+    return lines.empty() ? std::string() : lines.back();
+}
+
+}  // namespace
+
+// A recording holds its run's length, seed and options: the replay is given nothing but the file
+// (and --headless --stats to see it) and ends in the same state. The script case ends by the
+// script's quit and steers freely, so a replay that lost the length, or the steering, differs.
+TEST_F(ProgramTest, ARecordedRunReplaysToTheSameStatsLineWithNoOptionRepeated) {
+    std::ofstream(dir_ / "steer.txt") << "at 0.3 click PlayButton\nat 1 press left\nat 1.4 release "
+                                         "left\nat 3 press right\nat 3.2 release right\nat 12 "
+                                         "quit\n";
+    struct Case {
+        const char* what;
+        std::string run;
+        int frames;
+    };
+    const Case cases[] = {
+        {"15 s of autoplay", "--autoplay --seconds 15 --seed 11", 900},
+        {"a script that quits, with every option",
+         "--script '" + (dir_ / "steer.txt").string() +
+             "' --seed 5 --mobile --steering free --ads nofill --review fail",
+         720},
+    };
+    for (const Case& c : cases) {
+        const fs::path file = dir_ / "run.replay";
+        const Outcome recorded =
+            Execute("--headless --stats --fresh " + c.run + " --record '" + file.string() + "'");
+        ASSERT_EQ(recorded.exitCode, 0) << c.what << ": " << recorded.err;
+        const Outcome replayed = Execute("--headless --stats --replay '" + file.string() + "'");
+        ASSERT_EQ(replayed.exitCode, 0) << c.what << ": " << replayed.err;
+        const auto stats = testjson::Reader::Read(StatsLine(recorded));
+        ASSERT_TRUE(stats && stats->type == testjson::Value::Type::Object) << recorded.out;
+        EXPECT_EQ(stats->Member("frames")->number, c.frames) << c.what;
+        EXPECT_NE(stats->Member("stateHash"), nullptr) << c.what;
+        EXPECT_EQ(StatsLine(replayed), StatsLine(recorded)) << c.what;
+    }
+}
+
+// A replay without --data-dir plays in a temporary folder of its own, with the settings its
+// recording began with: the player's folder is never touched, and the run is still the same.
+TEST_F(ProgramTest, AReplayWithoutDataDirLeavesThePlayersFolderUntouched) {
+    {
+        auto store = store::SettingsStore::Open(PlayersData());
+        store->SetInt("Level", 6);
+        store->SetInt("BestScore", 41);
+    }
+    const fs::path file = dir_ / "run.replay";
+    // The player's own run, in the player's own folder.
+    const Outcome recorded = Execute(
+        "--headless --stats --autoplay --seconds 8 --seed 3 --record '" + file.string() + "'");
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+    const auto before = Contents(PlayersData());
+    ASSERT_TRUE(before.count("octaroll.db"));
+
+    const Outcome replayed = Execute("--headless --stats --replay '" + file.string() + "'");
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+    EXPECT_EQ(StatsLine(replayed), StatsLine(recorded));
+    EXPECT_NE(StatsLine(recorded).find("\"bestScore\":41"), std::string::npos)
+        << StatsLine(recorded);
+    EXPECT_TRUE(Contents(PlayersData()) == before) << "the replay wrote into the player's folder";
+    // Its own folder is gone.
+    EXPECT_EQ(TemporaryFoldersIn(dir_), std::vector<fs::path>{});
+}
+
+// After any run with a temporary data folder, however it ended, nothing of it is left. Signals
+// are sent once the folder exists, to the program itself.
+TEST_F(ProgramTest, NoTemporaryFolderIsLeftAfterAnyRun) {
+    const fs::path replay = dir_ / "run.replay";
+    ASSERT_EQ(Execute("--headless --frames 30 --seed 2 --fresh --record '" + replay.string() + "'")
+                  .exitCode,
+              0);
+    ASSERT_EQ(TemporaryFoldersIn(dir_), std::vector<fs::path>{});
+    // Without the composed music (nothing to render), with the shaders a window needs.
+    const fs::path assets = AssetsWithoutMusic(dir_);
+    fs::copy(fs::path(OCTAROLL_SOURCE_DIR) / "assets" / "shaders", assets / "shaders");
+    const std::string quick = " --assets '" + assets.string() + "'";
+    struct Case {
+        const char* what;
+        std::string args;
+        int exitCode;  // -1: ended by the signal
+        int signal;    // sent once the folder exists; 0: none
+    };
+    const Case cases[] = {
+        {"a fresh run", "--headless --frames 30 --fresh", 0, 0},
+        {"a replay", "--headless --replay '" + replay.string() + "'", 0, 0},
+        {"an error after the folder was made",
+         "--headless --frames 5 --fresh --audio-out /nonexistent/dir/run.wav" + quick, 2, 0},
+        {"a replay that cannot be written",
+         "--headless --frames 5 --fresh --record /nonexistent/dir/run.replay", 1, 0},
+        {"SIGTERM", "--headless --fresh --seconds 100000", -1, SIGTERM},
+        {"SIGINT", "--headless --fresh --seconds 100000", -1, SIGINT},
+        {"SIGHUP", "--headless --fresh --seconds 100000", -1, SIGHUP},
+        {"SIGTERM in a window", "--fresh --seconds 100000" + quick, -1, SIGTERM},
+    };
+    for (const Case& c : cases) {
+        Outcome run;
+        if (!c.signal) {
+            run = Execute(c.args);
+        } else {
+            const pid_t pid = fork();
+            ASSERT_GE(pid, 0);
+            if (pid == 0) {
+                const std::string command =
+                    "exec env SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy " + Command(c.args);
+                execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            // Until the folder is there (a generous bound: a debug build starts slowly).
+            for (int i = 0; i < 6000 && TemporaryFoldersIn(dir_).empty(); ++i)
+                usleep(10000);
+            EXPECT_FALSE(TemporaryFoldersIn(dir_).empty()) << c.what << ": the folder never came";
+            kill(pid, c.signal);
+            int status = 0;
+            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            run = Collect(status);
+            EXPECT_EQ(run.signal, c.signal) << c.what << ": " << run.err;
+        }
+        if (c.exitCode >= 0) {
+            EXPECT_EQ(run.exitCode, c.exitCode) << c.what << ": " << run.err;
+        }
+        EXPECT_EQ(TemporaryFoldersIn(dir_), std::vector<fs::path>{}) << c.what << ": " << run.err;
+    }
+}
+
+// The rendered music is a cache, shared by every data folder: $XDG_CACHE_HOME/octaroll, or
+// --cache-dir. A second fresh run renders nothing that the first rendered.
+TEST_F(ProgramTest, ASecondFreshRunFindsTheMusicInTheCache) {
+    std::string why;
+    if (music::SynthRenderer::FindSoundFont().empty() ||
+        !music::SynthRenderer::LibraryAvailable(why))
+        GTEST_SKIP() << "no soundfont or FluidSynth: install timgm6mb-soundfont";
+    const fs::path assets = AssetsWithoutMusic(dir_);
+    std::ofstream(assets / "music" / "menu.txt")
+        << "track Menu Song\ntempo 240\ninstrument 1 1\nchords c C\nform c*1\npart 1 chord C4 2 "
+           "x.\n";
+    // --audio-out: someone listens, so the music is rendered (and waited for) before the run.
+    const std::string run = "--headless --frames 2 --fresh --assets '" + assets.string() +
+                            "' --audio-out '" + (dir_ / "run.wav").string() + "'";
+    const auto cached = [](const fs::path& folder) {
+        std::vector<std::string> names;
+        if (fs::is_directory(folder))
+            for (const auto& entry : fs::directory_iterator(folder))
+                names.push_back(entry.path().filename().string());
+        return names;
+    };
+
+    const Outcome first = Execute(run);
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EXPECT_NE(first.err.find("music: 'Menu Song' rendered in"), std::string::npos) << first.err;
+    const std::vector<std::string> kept = cached(PlayersCache());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_TRUE(kept[0].starts_with("menu-song-") && kept[0].ends_with(".wav")) << kept[0];
+
+    const Outcome second = Execute(run);
+    ASSERT_EQ(second.exitCode, 0) << second.err;
+    EXPECT_EQ(second.err.find("rendered in"), std::string::npos) << second.err;
+    EXPECT_NE(second.err.find("music: 'Menu Song' from " + (PlayersCache() / kept[0]).string()),
+              std::string::npos)
+        << second.err;
+
+    // --cache-dir is a cache of its own.
+    const Outcome other = Execute(run + " --cache-dir '" + (dir_ / "other").string() + "'");
+    ASSERT_EQ(other.exitCode, 0) << other.err;
+    EXPECT_NE(other.err.find("music: 'Menu Song' rendered in"), std::string::npos) << other.err;
+    EXPECT_EQ(cached(dir_ / "other"), kept);
+    EXPECT_EQ(cached(PlayersCache()), kept);
+    EXPECT_EQ(TemporaryFoldersIn(dir_), std::vector<fs::path>{});
 }

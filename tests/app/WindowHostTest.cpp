@@ -6,17 +6,20 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include <stb/stb_image.h>
-
 #include "app/JsonReader.h"
+#include "app/Program.h"
+#include "app/ProgramOutput.h"
+#include "app/Replay.h"
 #include "platform/Engine.h"
 #include "platform/render/Camera.h"
+#include "platform/sound/SoundPlayer.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -27,41 +30,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string Slurp(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string LastLine(const std::string& text) {
-    std::istringstream in(text);
-    std::string last;
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) last = line;
-    return last;
-}
-
-struct Image {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgba;
-};
-
-Image Load(const fs::path& file) {
-    Image image;
-    int channels = 0;
-    stbi_uc* pixels = stbi_load(file.string().c_str(), &image.width, &image.height, &channels, 4);
-    if (!pixels) return image;
-    image.rgba.assign(pixels, pixels + static_cast<size_t>(image.width) * image.height * 4);
-    stbi_image_free(pixels);
-    return image;
-}
+using testprogram::Image;
+using testprogram::LastLine;
+using testprogram::LoadPng;
+using testprogram::Outcome;
+using testprogram::Slurp;
 
 class WindowHostTest : public ::testing::Test {
   protected:
@@ -75,9 +48,12 @@ class WindowHostTest : public ::testing::Test {
     // env: assignments or unsets for env(1) before the program, e.g. "-u DISPLAY".
     Outcome Execute(const std::string& args, const std::string& env = "SDL_VIDEODRIVER=offscreen") {
         const fs::path out = dir_ / "stdout", err = dir_ / "stderr";
+        // The player's folders are the test's too: a window run keeps its music in the cache.
         const std::string command = "cd '" + dir_.string() + "' && env " + env + " TMPDIR='" +
-                                    dir_.string() + "' '" OCTAROLL_BINARY "' " + args + " >'" +
-                                    out.string() + "' 2>'" + err.string() + "'";
+                                    dir_.string() + "' XDG_DATA_HOME='" + dir_.string() +
+                                    "/data' XDG_CACHE_HOME='" + dir_.string() + "/cache' '" +
+                                    OCTAROLL_BINARY "' " + args + " >'" + out.string() + "' 2>'" +
+                                    err.string() + "'";
         const int status = std::system(command.c_str());
         Outcome run;
         if (WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
@@ -94,7 +70,7 @@ TEST_F(WindowHostTest, ScreenshotsAreTheWindowsSizeAndTheRunEndsAfterTheLast) {
         "--fresh --seed 4 --window 300x400 --stats --screenshot late.png --at 1 "
         "--screenshot early.png --at 0.5");
     ASSERT_EQ(run.exitCode, 0) << run.err;
-    const Image late = Load(dir_ / "late.png"), early = Load(dir_ / "early.png");
+    const Image late = LoadPng(dir_ / "late.png"), early = LoadPng(dir_ / "early.png");
     EXPECT_EQ(late.width, 300);
     EXPECT_EQ(late.height, 400);
     EXPECT_EQ(early.width, 300);
@@ -122,7 +98,7 @@ TEST_F(WindowHostTest, TheSameSeedAndScriptTakeTheSameScreenshot) {
                                     name + " --at 2");
         ASSERT_EQ(run.exitCode, 0) << run.err;
     }
-    const Image a = Load(dir_ / "a.png"), b = Load(dir_ / "b.png");
+    const Image a = LoadPng(dir_ / "a.png"), b = LoadPng(dir_ / "b.png");
     ASSERT_EQ(a.width, 200);
     EXPECT_EQ(a.rgba, b.rgba);
 }
@@ -371,6 +347,92 @@ TEST_F(WindowHostInProcess, EveryCameraTakesTheWindowsShape) {
     window_->drawableSize(width, height);
     ASSERT_GT(height, 0);
     EXPECT_FLOAT_EQ(camera.aspect, static_cast<float>(width) / static_cast<float>(height));
+}
+
+// A window's run has what a headless one has not: real frame times, resizes, focus losses, and
+// a sound card whose clock ends the tracks. Its recording holds them, each in its frame, and a
+// headless replay brings them all back.
+TEST_F(WindowHostTest, AWindowRunsRecordingBringsBackItsFrameTimesResizesLostFocusAndSound) {
+    struct Watch : scene::Behaviour {
+        std::vector<std::string>* log = nullptr;
+        bool inWindow = false;
+        sound::SoundPlayer* track = nullptr;  // a short clip, started again each time it ends
+        int tracks = 0;
+        void Update() override {
+            const platform::Engine& e = engine();
+            if (!track->isPlaying()) {
+                ++tracks;
+                track->Play();
+            }
+            char line[128];
+            std::snprintf(line, sizeof line, "frame %lld dt %a screen %dx%d scale %g track %d",
+                          static_cast<long long>(e.clock.frameCount()), e.clock.deltaTime(),
+                          e.input.screenWidth, e.input.screenHeight, e.clock.timeScale, tracks);
+            log->push_back(line);
+            if (!inWindow || e.clock.frameCount() != 10) return;
+            // Between this frame and the next, as a window manager would.
+            SDL_Window* window = SDL_GL_GetCurrentWindow();
+            SDL_SetWindowSize(window, 320, 480);
+            for (Uint8 what : {SDL_WINDOWEVENT_SIZE_CHANGED, SDL_WINDOWEVENT_FOCUS_LOST}) {
+                SDL_Event event{};
+                event.type = SDL_WINDOWEVENT;
+                event.window.event = what;
+                event.window.windowID = SDL_GetWindowID(window);
+                SDL_PushEvent(&event);
+            }
+        }
+    };
+    const auto run = [this](app::Options options, bool inWindow) {
+        std::vector<std::string> log;
+        const auto build = [&](platform::Engine& engine) {
+            scene::SceneObject& object = engine.scene.Create("Watch");
+            auto& track =
+                object.AddBehaviour<sound::SoundPlayer>(sound::Clip::Silence("Short track", 0.07));
+            auto& watch = object.AddBehaviour<Watch>();
+            watch.log = &log;
+            watch.inWindow = inWindow;
+            watch.track = &track;
+        };
+        // The game pauses on a lost focus by setting the time scale; so does this one.
+        const auto loseFocus = [&log](platform::Engine& engine) {
+            log.push_back("focus lost after frame " + std::to_string(engine.clock.frameCount()));
+            engine.clock.timeScale = 0.5;
+        };
+        EXPECT_EQ(app::RunProgram(options, build, {}, loseFocus), 0);
+        return log;
+    };
+    const char* tmpdir = std::getenv("TMPDIR");
+    const std::optional<std::string> oldTmpdir =
+        tmpdir ? std::optional<std::string>(tmpdir) : std::nullopt;
+    setenv("TMPDIR", dir_.c_str(), 1);
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    const fs::path file = dir_ / "window.replay";
+    app::Options window;
+    window.fresh = true;
+    window.seed = 8;
+    window.frames = 30;
+    window.record = file;
+    const std::vector<std::string> recorded = run(window, true);
+
+    app::Options headless;
+    headless.headless = true;
+    headless.replay = file;
+    std::string error;
+    ASSERT_TRUE(app::TakeReplayOptions(headless, error)) << error;
+    const std::vector<std::string> replayed = run(headless, false);
+    if (oldTmpdir)
+        setenv("TMPDIR", oldTmpdir->c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+
+    ASSERT_EQ(recorded.size(), 31u);  // 30 frames and the focus loss
+    EXPECT_EQ(recorded[10], "focus lost after frame 10");
+    EXPECT_NE(recorded[11].find("screen 320x480 scale 0.5"), std::string::npos) << recorded[11];
+    EXPECT_NE(recorded.back().find("track "), std::string::npos);
+    EXPECT_EQ(replayed, recorded);
+    // The card took its own share of sound, not the frame times' (else this proves nothing).
+    EXPECT_NE(Slurp(file).find(" sound "), std::string::npos);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "autopilot/ScreenFixture.h"
 #include "platform/Engine.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Button.h"
@@ -19,29 +20,8 @@
 
 namespace {
 
-class ScreensTest : public ::testing::Test {
+class ScreensTest : public autopilot::test::ScreenFixture {
   protected:
-    // A full-screen screen under the canvas, with its group.
-    ui::Group& MakeScreen(const std::string& name, float alpha = 1.0f,
-                          scene::SceneObject* parent = nullptr) {
-        auto& g = engine.scene.Create(name, parent ? parent : &canvas).AddBehaviour<ui::Group>();
-        g.alpha = alpha;
-        return g;
-    }
-    scene::SceneObject& MakeBox(const std::string& name, scene::SceneObject& parent,
-                                glm::vec2 centre, glm::vec2 size = {100, 100}) {
-        scene::SceneObject& o = engine.scene.Create(name, &parent);
-        auto& r = o.AddBehaviour<ui::Rect>();
-        r.anchorMin = r.anchorMax = glm::vec2(0.0f);
-        r.anchoredPosition = centre;
-        r.sizeDelta = size;
-        return o;
-    }
-    ui::Button& MakeButton(const std::string& name, ui::Group& screen, glm::vec2 centre) {
-        scene::SceneObject& o = MakeBox(name, screen.object(), centre);
-        o.AddBehaviour<ui::Image>();
-        return o.AddBehaviour<ui::Button>();
-    }
     // The whole screen in one colour, drawn with the given alpha.
     ui::Image& MakeBackdrop(ui::Group& screen, float alpha) {
         auto& image = engine.scene.Create(screen.object().name + "Backdrop", &screen.object())
@@ -68,12 +48,6 @@ class ScreensTest : public ::testing::Test {
         return screens.fingerprint();
     }
 
-    platform::Engine engine;
-    scene::SceneObject& canvas = [this]() -> scene::SceneObject& {
-        scene::SceneObject& o = engine.scene.Create("Canvas");
-        o.AddBehaviour<ui::Canvas>();
-        return o;
-    }();
     autopilot::Screens screens{engine};
 };
 

@@ -62,6 +62,39 @@ TEST_F(GameSceneTest, TheNamedUiIsThereAndOnlyTheMainMenuShows) {
     EXPECT_EQ(engine.scene.FindBehaviour<ui::Text>("LastScoreText")->text, "Last: 0");
 }
 
+// The screen an object is on: its ancestor right under the canvas's object.
+scene::SceneObject* ScreenOf(scene::SceneObject& o) {
+    scene::SceneObject* at = &o;
+    while (at->parent() && at->parent()->parent())
+        at = at->parent();
+    return at->parent() ? at : nullptr;
+}
+
+TEST_F(GameSceneTest, EveryTextOverTheSceneHasABackingThatReadsOverAnyThreat) {
+    // Texts on a panel (a button, a card, a notice) read on it, and so do those of a screen whose
+    // backdrop hides the scene; every other text is drawn over the moving tunnel and its threats.
+    int checked = 0;
+    for (ui::Text* t : engine.scene.FindObjectsOfType<ui::Text>(true)) {
+        scene::SceneObject& o = t->object();
+        bool onPanel = false;
+        for (scene::SceneObject* up = o.parent(); up && !onPanel; up = up->parent())
+            onPanel = up->GetBehaviour<ui::Image>() != nullptr;
+        scene::SceneObject* screen = ScreenOf(o);
+        ASSERT_NE(screen, nullptr) << o.name;
+        scene::Transform* backdrop = screen->transform().Find(screen->name + " Backdrop");
+        const ui::Image* cover = backdrop ? backdrop->object().GetBehaviour<ui::Image>() : nullptr;
+        if (onPanel || (cover && cover->color.w >= 1.0f)) continue;
+        ++checked;
+        EXPECT_GE(t->outlineColor.w, 0.8f) << o.name << " on " << screen->name;
+        EXPECT_GE(t->outlineWidth, 1.5f) << o.name << " on " << screen->name;
+        // Dark behind light letters.
+        EXPECT_LT(glm::dot(glm::vec3(t->outlineColor), glm::vec3(1.0f)),
+                  0.5f * glm::dot(glm::vec3(t->color), glm::vec3(1.0f)))
+            << o.name;
+    }
+    EXPECT_GE(checked, 10);  // the run's numbers, the main menu's lines, the game-over scores
+}
+
 TEST_F(GameSceneTest, ThePlayerCarriesItsDetectorsCleanerAndCamera) {
     auto* controller = engine.scene.FindObjectOfType<PlayerController>();
     ASSERT_NE(controller, nullptr);

@@ -16,6 +16,7 @@
 #include "platform/render/gl/GlContext.h"
 #include "platform/render/gl/Picture.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/Group.h"
 #include "platform/ui/Toggle.h"
 #include "render/Png.h"
 #include "scenarios/GameSceneTest.h"
@@ -178,6 +179,79 @@ TEST_F(RenderSceneTest, TheBendMovesTheFarTunnel) {
     const int leftBent = bent.Count(0, 0, kWidth / 2, kHeight, dark);
     const int rightBent = bent.Count(kWidth / 2, 0, kWidth, kHeight, dark);
     EXPECT_GT(rightBent - leftBent, rightFlat - leftFlat);
+}
+
+TEST_F(RenderSceneTest, TheLevelAndRidersMenusCoverTheMainMenuAndTheTunnelWhole) {
+    Frames(30);
+    // The main menu's PLAY is bright on the screen before either menu opens.
+    const glm::ivec4 play = ScreenBox("PlayButtonLabel");
+    auto white = [](const glm::ivec4& c) { return c.x > 200 && c.y > 200 && c.z > 200; };
+    EXPECT_GT(Shot("main-menu").Count(play.x, play.y, play.z, play.w, white), 200);
+    scene::SceneObject& camera = *engine.scene.Find("Main Camera");
+    ui::Group& mainMenu = *engine.scene.FindBehaviour<ui::Group>("Main Menu UI");
+    for (const auto& [open, back] : {std::pair{"LevelMenuButton", "LevelMenuBackButton"},
+                                     std::pair{"CharacterMenuButton", "CharacterMenuBackButton"}}) {
+        SCOPED_TRACE(open);
+        Click(open);
+        Frames(2);
+        const Picture over = Shot(std::string(open) + "-over-main-menu");
+        // The same frame with nothing beneath the menu: no main menu, no world.
+        const float alpha = mainMenu.alpha;
+        mainMenu.alpha = 0.0f;
+        camera.SetActive(false);
+        const Picture alone = Redraw(std::string(open) + "-alone");
+        mainMenu.alpha = alpha;
+        camera.SetActive(true);
+        EXPECT_TRUE(over == alone) << "the main menu or the tunnel shows through";
+        Click(back);
+        Frames(30);
+    }
+}
+
+// The pixels of a rider's card picture that are not the card behind it, and how bright they are
+// on average (0..255).
+struct CardPixels {
+    int count = 0;
+    double brightness = 0.0;
+};
+
+class RenderRidersTest : public RenderSceneTest {
+  protected:
+    CardPixels Rider(const Picture& p, int id) {
+        const glm::ivec4 box = ScreenBox(("CharacterView" + std::to_string(id)).c_str());
+        const glm::ivec4 card = p.At(box.x + 2, box.y + 2);  // a corner: the card itself
+        CardPixels out;
+        double sum = 0.0;
+        p.Count(box.x, box.y, box.z, box.w, [&](const glm::ivec4& c) {
+            const glm::ivec4 d = glm::abs(c - card);
+            if (std::max({d.x, d.y, d.z}) <= 24) return false;
+            ++out.count;
+            sum += (c.x + c.y + c.z) / 3.0;
+            return true;
+        });
+        out.brightness = out.count ? sum / out.count : 0.0;
+        return out;
+    }
+};
+
+TEST_F(RenderRidersTest, EachCardShowsItsRiderAndALockedRiderIsDrawnDark) {
+    // A fresh start: the default player and PEBBLE are owned, SPARK waits for level 20.
+    Click("CharacterMenuButton");
+    Frames(3);
+    const Picture locked = Shot("riders-locked");
+    for (int id = 0; id <= 6; ++id)
+        EXPECT_GT(Rider(locked, id).count, 400) << "rider " << id << " is drawn on its card";
+    const CardPixels sparkLocked = Rider(locked, 2);
+
+    Click("CharacterMenuBackButton");
+    engine.settings->SetInt("Level", 19);
+    Click("CharacterMenuButton");
+    Frames(3);
+    const Picture open = Shot("riders-unlocked");
+    const CardPixels sparkOpen = Rider(open, 2);
+    EXPECT_GT(sparkOpen.count, 400);
+    EXPECT_GT(sparkOpen.brightness, 2.0 * sparkLocked.brightness)
+        << "locked " << sparkLocked.brightness << ", unlocked " << sparkOpen.brightness;
 }
 
 class RenderLevel10Test : public RenderSceneTest {

@@ -1,4 +1,7 @@
 // GameSceneTest: the real game scene, headless, driven by clicks on its named controls.
+//
+// Every frame a test runs is watched by the liveness guard: a screen left unchanged for 30 s
+// with nothing on it that could change it fails the test, naming what is on screen.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "autopilot/LivenessGuard.h"
 #include "content/GameScene.h"
 #include "content/LevelFile.h"
 #include "flow/EventManager.h"
@@ -49,6 +53,7 @@ class GameSceneTest : public ::testing::Test {
     Pointer pointer;
     // Called after every frame a test runs, to watch what a frame-by-frame check needs.
     std::function<void()> afterFrame;
+    autopilot::LivenessGuard guard{engine};
 
     void SetUp() override {
         static const content::LevelFile levels =
@@ -62,6 +67,7 @@ class GameSceneTest : public ::testing::Test {
     std::string Text(const char* name) { return engine.scene.FindBehaviour<ui::Text>(name)->text; }
     void Step() {
         engine.Frame(kFrame);
+        if (guard.Watch()) ADD_FAILURE() << guard.lastStall();
         if (afterFrame) afterFrame();
     }
     void Frames(int n) {

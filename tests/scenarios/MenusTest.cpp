@@ -6,15 +6,20 @@
 #include <string>
 #include <vector>
 
+#include "content/GameScene.h"
 #include "effects/AnimateTunnelManager.h"
 #include "flow/Character.h"
 #include "flow/CharacterManager.h"
 #include "flow/UIColorAnimation.h"
 #include "platform/outside/LocalAnalytics.h"
 #include "platform/outside/LocalReview.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/ShaderGlobals.h"
 #include "platform/sound/SoundPlayer.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/RawImage.h"
 #include "player/ScoreManager.h"
 #include "scenarios/GameSceneTest.h"
 #include "tunnel/TunnelManager.h"
@@ -209,6 +214,163 @@ TEST_F(MenusTest, TheRidersMenuShowsChosenOwnedLockedAndNewlyUnlockedRiders) {
     EXPECT_TRUE(shows("PickButton", 0));
     for (int id : {1, 2, 3})
         EXPECT_FALSE(shows("NewTag", id)) << id;
+}
+
+// The screen box (pixels, origin bottom-left) of every vertex drawn under object, seen through
+// camera on a screen of that size, bent as the world's shader bends it.
+ui::Box ScreenBoxOf(platform::Engine& engine, const render::Camera& camera,
+                    scene::SceneObject& object, glm::vec2 screen) {
+    const render::ShaderGlobals& g = engine.shaderGlobals;
+    const float from = g.GetGlobalFloat("_HORIZON") + g.GetGlobalFloat("_SPREAD");
+    const glm::vec3 bend = glm::mat3(g.GetGlobalMatrix("_Camera2World")) *
+                           glm::vec3(g.GetGlobalFloat("_BEND_X"), g.GetGlobalFloat("_BEND_Y"), 0);
+    const glm::mat4 vp = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    ui::Box box{glm::vec2(1e9f), glm::vec2(-1e9f)};
+    std::vector<scene::SceneObject*> todo{&object};
+    while (!todo.empty()) {
+        scene::SceneObject* o = todo.back();
+        todo.pop_back();
+        if (!o->activeInHierarchy()) continue;
+        for (scene::SceneObject* c : o->children())
+            todo.push_back(c);
+        auto* r = o->GetBehaviour<render::MeshRenderer>();
+        if (!r || !r->enabled() || !r->mesh) continue;
+        const glm::mat4 m = o->transform().localToWorldMatrix();
+        for (const glm::vec3& v : r->mesh->vertices()) {
+            glm::vec3 w = glm::vec3(m * glm::vec4(v, 1.0f));
+            const float past = std::max(w.z - from, 0.0f);
+            w += bend * past * past;
+            const glm::vec4 clip = vp * glm::vec4(w, 1.0f);
+            const glm::vec2 p = (glm::vec2(clip) / clip.w * 0.5f + 0.5f) * screen;
+            box.min = glm::min(box.min, p);
+            box.max = glm::max(box.max, p);
+        }
+    }
+    return box;
+}
+
+TEST_F(MenusTest, TheMainMenuRiderStaysBetweenTheLevelLineAndPlayAtEveryWindowShape) {
+    // Portrait, landscape, square, a tall phone, a wide monitor.
+    const glm::vec2 shapes[] = {{540, 960}, {1280, 720}, {400, 400}, {360, 800}, {2560, 1080}};
+    scene::SceneObject& rider = Object("MainMenuCharacter");
+    scene::SceneObject& line = Object("Current Level Text");
+    scene::SceneObject& play = Object("PlayButton");
+    render::Camera& camera = *render::Camera::Main(engine.scene);
+    // Through two passes of the rider's show and its backdrop's wobble.
+    for (int frame = 0; frame < 16 * 60; frame += 20) {
+        Frames(20);
+        for (const glm::vec2 screen : shapes) {
+            camera.aspect = screen.x / screen.y;
+            const ui::Box drawn = ScreenBoxOf(engine, camera, rider, screen);
+            const ui::Box text = ui::Canvas::Of(line)->ScreenRect(line, screen);
+            ASSERT_LT(drawn.max.y, text.min.y)
+                << "at " << screen.x << "x" << screen.y << ", frame " << frame
+                << ": the rider reaches " << screen.y - drawn.max.y << " px from the top, the line "
+                << screen.y - text.min.y;
+            const ui::Box button = ui::Canvas::Of(play)->ScreenRect(play, screen);
+            ASSERT_GT(drawn.min.y, button.max.y)
+                << "at " << screen.x << "x" << screen.y << ", frame " << frame
+                << ": the rider comes down to " << screen.y - drawn.min.y << " px from the top, "
+                << "PLAY starts at " << screen.y - button.max.y;
+        }
+    }
+}
+
+// The camera drawing the picture a card's view shows, or null when none (or more than one) does.
+render::Camera* CameraOf(platform::Engine& engine, const ui::RawImage& view) {
+    render::Camera* found = nullptr;
+    for (render::Camera* c : engine.cameras.all()) {
+        if (c->targetTexture != view.renderTexture) continue;
+        if (found) return nullptr;
+        found = c;
+    }
+    return found;
+}
+
+// Every vertex of every renderer camera can draw that lies under object, in its normalised
+// screen coordinates (x and y within [-1, 1] on the picture).
+std::vector<glm::vec2> SeenPoints(const render::Camera& camera, scene::SceneObject& object) {
+    std::vector<glm::vec2> points;
+    const glm::mat4 vp = camera.projectionMatrix() * camera.worldToCameraMatrix();
+    std::vector<scene::SceneObject*> todo{&object};
+    while (!todo.empty()) {
+        scene::SceneObject* o = todo.back();
+        todo.pop_back();
+        for (scene::SceneObject* c : o->children())
+            todo.push_back(c);
+        auto* r = o->GetBehaviour<render::MeshRenderer>();
+        if (!r || !r->mesh || !camera.Draws(o->layer())) continue;
+        const glm::mat4 m = vp * o->transform().localToWorldMatrix();
+        for (const glm::vec3& v : r->mesh->vertices()) {
+            const glm::vec4 clip = m * glm::vec4(v, 1.0f);
+            points.push_back(clip.w > 0.0f ? glm::vec2(clip) / clip.w : glm::vec2(1e9f));
+        }
+    }
+    return points;
+}
+
+TEST_F(MenusTest, EachRidersCardShowsItsOwnRiderWholeAndTurningAndLockedOnesDark) {
+    engine.settings->SetInt("Level", 24);
+    Click("CharacterMenuButton");
+    std::vector<glm::vec3> turns;
+    for (int id = 0; id <= 6; ++id) {
+        SCOPED_TRACE("rider " + std::to_string(id));
+        const std::string n = std::to_string(id);
+        auto* view = Object("CharacterView" + n).GetBehaviour<ui::RawImage>();
+        ASSERT_NE(view, nullptr);
+        ASSERT_NE(view->renderTexture, nullptr);
+        render::Camera* camera = CameraOf(engine, *view);
+        ASSERT_NE(camera, nullptr) << "one camera draws the card's picture";
+        // The card's model wears its rider's paint (the default player's for the first).
+        scene::SceneObject& model = Object("CharacterCardModel" + n);
+        const std::string rider = id == 0 ? "Default Player" : "Character" + n;
+        const auto paint = [this](scene::SceneObject& o) {
+            auto* r = o.GetBehaviourInChildren<render::MeshRenderer>(true);
+            return r ? r->sharedMaterial()->color : glm::vec4(-1.0f);
+        };
+        EXPECT_EQ(paint(model), paint(Object(rider)));
+        // Locked riders are shown dark, the others in their own colours.
+        const bool locked = id >= 4;
+        EXPECT_EQ(view->color.x < 0.5f, locked) << view->color.x;
+        // Only the riders' card layer, and nothing of the tunnel or the other cards.
+        EXPECT_EQ(camera->cullingMask, 1u << content::kRiderCardLayer);
+        for (int other = 0; other <= 6; ++other) {
+            if (other == id) continue;
+            for (const glm::vec2& p :
+                 SeenPoints(*camera, Object("CharacterCardModel" + std::to_string(other))))
+                EXPECT_FALSE(std::abs(p.x) <= 1.0f && std::abs(p.y) <= 1.0f)
+                    << "rider " << other << " is seen on card " << id;
+        }
+        turns.push_back(model.transform().localEulerAngles());
+    }
+    // Whole in its picture from every side, as it turns.
+    for (int step = 0; step < 12; ++step) {
+        for (int id = 0; id <= 6; ++id) {
+            const std::string n = std::to_string(id);
+            render::Camera* camera =
+                CameraOf(engine, *Object("CharacterView" + n).GetBehaviour<ui::RawImage>());
+            ASSERT_NE(camera, nullptr);
+            const std::vector<glm::vec2> points =
+                SeenPoints(*camera, Object("CharacterCardModel" + n));
+            ASSERT_FALSE(points.empty());
+            for (const glm::vec2& p : points)
+                ASSERT_TRUE(std::abs(p.x) < 1.0f && std::abs(p.y) < 1.0f)
+                    << "rider " << id << " leaves its picture at (" << p.x << ", " << p.y
+                    << ") after " << step << " steps";
+        }
+        Frames(45);  // 30 degrees at the card's pace and more
+    }
+    for (int id = 0; id <= 6; ++id)
+        EXPECT_NE(Object("CharacterCardModel" + std::to_string(id)).transform().localEulerAngles(),
+                  turns[static_cast<size_t>(id)])
+            << "rider " << id << " turns";
+
+    // Closed, the stages and their cameras rest.
+    Click("CharacterMenuBackButton");
+    for (int id = 0; id <= 6; ++id)
+        EXPECT_FALSE(Object("CharacterCardStage" + std::to_string(id)).activeInHierarchy());
+    for (render::Camera* c : engine.cameras.all())
+        EXPECT_EQ(c->targetTexture, nullptr) << c->object().name;
 }
 
 // ---------------------------------------------------------------------------------------------

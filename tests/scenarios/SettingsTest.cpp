@@ -376,10 +376,11 @@ TEST_F(SettingsTest, ReducedMotionLeavesThePlayAsItWas) {
     const auto play = [](bool reduce) {
         platform::Engine e(7);
         e.settings->SetInt(Preferences::kReduceMotion, reduce ? 1 : 0);
+        e.settings->SetInt("Level", 9);  // threats enough to steer round
         content::BuildGameScene(e, Levels());
         autopilot::Autopilot pilot(e);
         e.inputSource = &pilot;
-        for (int i = 0; i < 60 * 12; ++i)
+        for (int i = 0; i < 60 * 15; ++i)
             e.Frame(kFrame);
         EXPECT_EQ(MotionComfort::reduce, reduce);
         EXPECT_GT(pilot.steps(), 0) << "the autopilot steered";

@@ -1,7 +1,12 @@
 // MusicCache: the WAV files of rendered tracks, their keys and their checks.
 #include "content/music/MusicCache.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -60,6 +65,22 @@ uint16_t Get16(const std::string& s, size_t at) {
 }
 
 constexpr int kCacheChannels = 2;
+
+// After a track's name: "<16 hex digits>.wav.part" (an older program's) or
+// "<16 hex digits>.wav.<pid>.part" of a process that is gone.
+bool IsLeftover(std::string_view rest) {
+    constexpr size_t keyAndWav = 16 + 4;
+    if (rest.size() <= keyAndWav || rest.substr(16, 4) != ".wav" || !rest.ends_with(".part"))
+        return false;
+    const std::string_view middle = rest.substr(keyAndWav, rest.size() - keyAndWav - 5);
+    if (middle.empty()) return true;
+    if (middle.size() < 2 || middle[0] != '.') return false;
+    pid_t pid = 0;
+    const char* end = middle.data() + middle.size();
+    const auto [ptr, result] = std::from_chars(middle.data() + 1, end, pid);
+    if (result != std::errc() || ptr != end || pid <= 0) return false;
+    return kill(pid, 0) != 0 && errno == ESRCH;
+}
 
 }  // namespace
 
@@ -178,8 +199,11 @@ bool MusicCache::Store(const std::string& name, uint64_t key, const std::vector<
         return false;
     }
     const std::filesystem::path path = PathFor(name, key);
+    // Named after this process: the folder is shared, and another may be storing the same track.
+    std::string ownPart = ".";
+    ownPart.append(std::to_string(getpid())).append(".part");  // append: gcc 12 warns on "." + s
     std::filesystem::path temporary = path;
-    temporary += ".part";
+    temporary += ownPart;
     if (!WriteWav(temporary, stereo, SynthRenderer::kRate, kCacheChannels, error)) return false;
     std::filesystem::rename(temporary, path, ec);
     if (ec) {
@@ -188,14 +212,14 @@ bool MusicCache::Store(const std::string& name, uint64_t key, const std::vector<
         return false;
     }
     // Older versions of this track (other keys under the same name), and what an interrupted
-    // store of it left behind.
+    // store of it left behind; a store still under way in another process is left alone.
     const std::string prefix = Slug(name) + "-";
     for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
         const std::string file = entry.path().filename().string();
         if (entry.path() == path || file.rfind(prefix, 0) != 0) continue;
         const bool version = file.size() == prefix.size() + 20 && file.ends_with(".wav");
-        const bool leftover = file.size() == prefix.size() + 25 && file.ends_with(".wav.part");
-        if (version || leftover) std::filesystem::remove(entry.path(), ec);
+        if (version || IsLeftover(std::string_view(file).substr(prefix.size())))
+            std::filesystem::remove(entry.path(), ec);
     }
     return true;
 }

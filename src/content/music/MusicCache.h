@@ -1,11 +1,15 @@
-// MusicCache: rendered tracks kept in the data folder, so each is rendered once per machine.
+// MusicCache: rendered tracks kept in the cache folder, so each is rendered once per machine.
 //
 // A track is stored as <folder>/<name>-<key>.wav, 48 kHz stereo 16-bit PCM (any player opens it),
 // with a checksum of its samples in a chunk of its own. The key hashes what the sound depends on:
 // the track's note file, the soundfont's path, size and modification time, and the renderer's
 // version. Load trusts nothing: a missing, short, malformed or altered file is refused with the
-// reason, and the caller renders again. Store writes a temporary file and renames it into place
-// (a crash leaves no half file under the real name) and removes the track's older versions.
+// reason, and the caller renders again. Store writes a temporary file of its own process
+// (<file>.<pid>.part) and renames it into place (a crash leaves no half file under the real name;
+// two programs storing the same track at once never write into one file), then removes the
+// track's older versions and the temporary files of processes that are gone.
+// The folder is the user's cache folder (app::CacheFolder), shared by every data folder and by
+// programs running at the same time.
 //
 // The cache touches only files; it may be used from any one thread at a time.
 #pragma once

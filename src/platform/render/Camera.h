@@ -13,13 +13,20 @@
 // (0, 180)) are replaced by the nearest usable ones, with one error line naming the camera.
 //
 // The view is built from the object's world position and rotation; scale is ignored.
-// The host sets aspect from the window whenever it changes; headless it stays at 540 / 960.
+// The host sets aspect from the window whenever it changes, on every camera that draws to the
+// screen; headless it stays at 540 / 960. A camera with a targetTexture draws into that texture
+// instead (see RenderTexture.h) and keeps the aspect it is given (its texture's, as a rule).
+// cullingMask: the layers (bit n for layer n) whose objects this camera draws; everything by
+// default.
 // RenderFrame (Renderer.h) visits enabled cameras on active objects in creation order.
 #pragma once
+
+#include <cstdint>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec4.hpp>
 
+#include "platform/render/RenderTexture.h"
 #include "platform/scene/Behaviour.h"
 
 namespace scene {
@@ -35,6 +42,10 @@ class Camera : public scene::Behaviour {
     float farClipPlane = 1000.0f;
     float aspect = 540.0f / 960.0f;
     glm::vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f};
+    uint32_t cullingMask = 0xffffffffu;
+    RenderTextureRef targetTexture;  // null: the screen
+
+    bool Draws(int layer) const { return layer >= 0 && layer < 32 && (cullingMask >> layer) & 1u; }
 
     glm::mat4 worldToCameraMatrix() const;
     glm::mat4 cameraToWorldMatrix() const;

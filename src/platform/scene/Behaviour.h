@@ -87,8 +87,10 @@ class Behaviour {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() {}
-    virtual void FixedUpdate() {}
+    // A type without a frame step (or a physics step) of its own lands here once and is not
+    // visited in that phase again.
+    virtual void Update() { noUpdate_ = true; }
+    virtual void FixedUpdate() { noFixedUpdate_ = true; }
     virtual void OnTriggerEnter(physics::Collider& /*other*/) {}
     virtual void OnTriggerExit(physics::Collider& /*other*/) {}
     virtual void OnPreCull() {}
@@ -131,6 +133,8 @@ class Behaviour {
     bool startQueued_ = false;
     bool destroyRequested_ = false;
     bool destroyed_ = false;
+    bool noUpdate_ = false;
+    bool noFixedUpdate_ = false;
 };
 
 }  // namespace scene

@@ -13,6 +13,8 @@ Scene::~Scene() {
     for (const auto& o : objects_)
         if (!o->parent_ && !o->destroyed_) DestroyObjectNow(*o);
     behaviours_.clear();
+    updaters_.clear();
+    fixedUpdaters_.clear();
     objects_.clear();
 }
 
@@ -20,6 +22,7 @@ SceneObject& Scene::Create(std::string name, SceneObject* parent) {
     objects_.push_back(std::unique_ptr<SceneObject>(new SceneObject(*this, std::move(name))));
     SceneObject& o = *objects_.back();
     o.serial_ = nextSerial_++;
+    ++version_;
     if (parent) {
         o.parent_ = parent;
         parent->children_.push_back(&o);
@@ -61,6 +64,7 @@ SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject* parent
         objects_.push_back(std::unique_ptr<SceneObject>(new SceneObject(*this, src.name)));
         SceneObject& dst = *objects_.back();
         dst.serial_ = nextSerial_++;
+        ++version_;
         dst.tag = src.tag;
         dst.layer_ = src.layer_;
         dst.activeSelf_ = src.activeSelf_;
@@ -178,12 +182,28 @@ void Scene::QueueStart(Behaviour& b) {
     startQueue_.push_back(&b);
 }
 
-void Scene::FixedUpdateAll() {
-    const size_t n = behaviours_.size();
+template <class Step>
+void Scene::StepAll(std::vector<Behaviour*>& list, Step step, bool Behaviour::*skip) {
+    // Behaviours added during this phase have not started, so they wait for the next one; the
+    // list is compacted behind the loop, which reads each entry afresh (a step may add more).
+    const size_t n = list.size();
+    size_t kept = 0;
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b->live_ && b->started_ && !b->destroyed_) b->FixedUpdate();
+        Behaviour* b = list[i];
+        if (b->live_ && b->started_ && !b->destroyed_) step(*b);
+        if (!(b->*skip) && !b->destroyed_) {
+            if (kept != i) list[kept] = b;
+            ++kept;
+        }
     }
+    for (size_t i = n; i < list.size(); ++i)
+        list[kept++] = list[i];
+    list.resize(kept);
+}
+
+void Scene::FixedUpdateAll() {
+    StepAll(
+        fixedUpdaters_, [](Behaviour& b) { b.FixedUpdate(); }, &Behaviour::noFixedUpdate_);
 }
 
 void Scene::StartPending() {
@@ -204,12 +224,8 @@ void Scene::StartPending() {
 }
 
 void Scene::UpdateAll() {
-    // Behaviours added during this phase have not started, so they wait for the next frame.
-    const size_t n = behaviours_.size();
-    for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b->live_ && b->started_ && !b->destroyed_) b->Update();
-    }
+    StepAll(
+        updaters_, [](Behaviour& b) { b.Update(); }, &Behaviour::noUpdate_);
 }
 
 void Scene::DestroyBehaviourNow(Behaviour& b) {
@@ -240,6 +256,7 @@ void Scene::DestroyObjectNow(SceneObject& o) {
 
 void Scene::FlushDestroys() {
     if (destroyQueue_.empty() && behaviourDestroyQueue_.empty()) return;
+    ++version_;
     // OnDestroy hooks may ask for more destroys; they go in this same phase.
     while (!destroyQueue_.empty() || !behaviourDestroyQueue_.empty()) {
         std::vector<Behaviour*> behaviours;
@@ -252,6 +269,8 @@ void Scene::FlushDestroys() {
             DestroyObjectNow(*o);
     }
     std::erase_if(behaviours_, [](Behaviour* b) { return b->destroyed_; });
+    std::erase_if(updaters_, [](Behaviour* b) { return b->destroyed_; });
+    std::erase_if(fixedUpdaters_, [](Behaviour* b) { return b->destroyed_; });
     std::erase_if(startQueue_, [](Behaviour* b) { return b->destroyed_; });
     // Destroyed behaviours on objects that live on are freed here too.
     for (auto& o : objects_)

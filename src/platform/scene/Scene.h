@@ -101,6 +101,9 @@ class Scene {
 
     platform::Engine* engine() const { return engine_; }
     int behaviourCount() const { return static_cast<int>(behaviours_.size()); }
+    // Changes whenever an object or a behaviour joins the scene or leaves it (not when one is
+    // switched on or off), so a reader can keep what it found until the next change.
+    uint64_t structureVersion() const { return version_; }
 
   private:
     friend class SceneObject;
@@ -109,7 +112,16 @@ class Scene {
     static bool Findable(const SceneObject& o, bool includeInactive) {
         return !o.destroyRequested_ && (includeInactive || o.activeInHierarchy_);
     }
-    void Register(Behaviour& b) { behaviours_.push_back(&b); }
+    void Register(Behaviour& b) {
+        behaviours_.push_back(&b);
+        updaters_.push_back(&b);
+        fixedUpdaters_.push_back(&b);
+        ++version_;
+    }
+    // Calls step on the live, started behaviours of list in order, and drops from it those found
+    // to have no such step (skip) or destroyed; behaviours added meanwhile wait at its end.
+    template <class Step>
+    static void StepAll(std::vector<Behaviour*>& list, Step step, bool Behaviour::*skip);
     void QueueStart(Behaviour& b);
     void Wake(Behaviour& b);
     void Enable(Behaviour& b);
@@ -121,11 +133,16 @@ class Scene {
     platform::Engine* engine_;
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
     std::vector<Behaviour*> behaviours_;                 // creation order
+    // Those that may have a frame step or a physics step, creation order: a type without one is
+    // dropped the first time it is visited.
+    std::vector<Behaviour*> updaters_;
+    std::vector<Behaviour*> fixedUpdaters_;
     std::vector<Behaviour*> startQueue_;
     std::vector<Behaviour*> startBatch_;
     std::vector<SceneObject*> destroyQueue_;
     std::vector<Behaviour*> behaviourDestroyQueue_;
     uint64_t nextSerial_ = 1;
+    uint64_t version_ = 0;
     int buildDepth_ = 0;
     bool quitting_ = false;
 };

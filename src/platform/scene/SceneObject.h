@@ -70,10 +70,16 @@ class SceneObject {
     template <class T>
     std::vector<T*> GetBehaviours() const {
         std::vector<T*> out;
+        ForEachBehaviour<T>([&out](T& t) { out.push_back(&t); });
+        return out;
+    }
+    // Calls fn(T&) for each behaviour GetBehaviours<T> would list, in the same order, without
+    // collecting them (nothing is allocated). fn must not add or remove behaviours here.
+    template <class T, class Fn>
+    void ForEachBehaviour(Fn&& fn) const {
         for (const auto& b : behaviours_)
             if (!b->destroyed_)
-                if (auto* t = dynamic_cast<T*>(b.get())) out.push_back(t);
-        return out;
+                if (auto* t = dynamic_cast<T*>(b.get())) fn(*t);
     }
     // Depth first, this object first; inactive objects only with includeInactive.
     template <class T>

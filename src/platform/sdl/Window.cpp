@@ -73,11 +73,15 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
             logging::Warning(std::string("no GL library (SDL: ") + SDL_GetError() + ")");
     }
     std::unique_ptr<Window> window(new Window());
+    // The offscreen driver's surfaces say they are multisampled and are drawn without (Mesa's
+    // software driver): asked for none there, the renderer draws the samples itself.
+    WindowSettings asked = settings;
+    if (driver == "offscreen" || driver == "dummy") asked.samples = 0;
     std::string coreError;
-    if (!window->Create(settings, false, coreError)) {
+    if (!window->CreateSmooth(asked, false, coreError)) {
         logging::Warning("no OpenGL 3.3 core context (SDL: " + coreError + "); trying GLES 3.0");
         std::string esError;
-        if (!window->Create(settings, true, esError)) {
+        if (!window->CreateSmooth(asked, true, esError)) {
             error = "no OpenGL 3.3 core context (SDL: " + coreError +
                     ") and no GLES 3.0 context (SDL: " + esError + ")";
             window.reset();  // stops the video system
@@ -85,7 +89,9 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
         }
     }
     logging::Info("window: " + driver + " video, " +
-                  (window->gles_ ? "GLES 3.0" : "OpenGL 3.3 core") + " context");
+                  (window->gles_ ? "GLES 3.0" : "OpenGL 3.3 core") + " context, " +
+                  (window->samples_ > 1 ? std::to_string(window->samples_) + " samples a pixel"
+                                        : std::string("no multisampling")));
     if (settings.vsync) {
         // Adaptive vsync tears a late frame instead of waiting a whole refresh for it.
         window->vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
@@ -98,10 +104,24 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     return window;
 }
 
-bool Window::Create(const WindowSettings& settings, bool gles, std::string& error) {
+bool Window::CreateSmooth(const WindowSettings& settings, bool gles, std::string& error) {
+    // Multisampled first, for smooth edges; a driver that offers no such buffers gets the plain
+    // kind, and the game looks as it did.
+    if (settings.samples > 1) {
+        std::string smoothError;
+        if (Create(settings, gles, settings.samples, smoothError)) return true;
+        logging::Info("no " + std::to_string(settings.samples) + "-sample " +
+                      (gles ? "GLES 3.0" : "OpenGL 3.3 core") + " context (SDL: " + smoothError +
+                      "); edges will be hard");
+    }
+    return Create(settings, gles, 0, error);
+}
+
+bool Window::Create(const WindowSettings& settings, bool gles, int samples, std::string& error) {
     Destroy();
     const DriverAllocations driver;
     gles_ = gles;
+    samples_ = 0;
     fullscreenByHand_ = settings.fullscreenByHand;
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
@@ -114,6 +134,8 @@ bool Window::Create(const WindowSettings& settings, bool gles, std::string& erro
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 1 ? 1 : 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples > 1 ? samples : 0);
     window_ = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                SDL_WINDOWPOS_CENTERED, settings.width, settings.height,
                                SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -133,6 +155,9 @@ bool Window::Create(const WindowSettings& settings, bool gles, std::string& erro
         Destroy();
         return false;
     }
+    // What the driver gave, which may be fewer than asked for.
+    int got = 0;
+    if (samples > 1 && SDL_GL_GetAttribute(SDL_GL_MULTISAMPLESAMPLES, &got) == 0) samples_ = got;
     return true;
 }
 

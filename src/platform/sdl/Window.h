@@ -4,6 +4,9 @@
 // starts SDL's video (failing there, or getting only an invisible driver nobody asked for, means
 // no display: noDisplay is set and error holds SDL's words), then asks for an OpenGL 3.3 core
 // context and, when that fails, for GLES 3.0 on a new window; the context is current on return.
+// Each is asked for with settings.samples samples a pixel first (smooth edges) and, when the
+// driver offers no multisampled buffers, without; samples() says what was granted. The
+// offscreen driver is asked for none: its surfaces claim samples and are drawn without them.
 // Vsync is asked for (adaptive first, then plain); a driver that refuses runs without it, which is
 // logged. The destructor deletes the context and the window (everything drawing with the context
 // must be gone by then); SDL's video system and the GL driver stay loaded until the process ends,
@@ -27,6 +30,7 @@ struct WindowSettings {
     // SDL falls back to its invisible offscreen (or dummy) driver when no display answers; a
     // window nobody can see is no display, unless that driver is what the caller wants.
     bool acceptInvisible = false;
+    int samples = 4;  // multisampling asked for; 0 or 1: none
     // Fullscreen by hand or by the desktop whatever the display says (tests); unset: by hand only
     // when no window manager runs.
     std::optional<bool> fullscreenByHand;
@@ -43,6 +47,7 @@ class Window {
 
     bool gles() const { return gles_; }
     bool vsync() const { return vsync_; }
+    int samples() const { return samples_; }  // 0: no multisampling
     // Of the display the window is on, in hertz; 60 when the display does not say.
     int refreshRate() const;
     void windowSize(int& width, int& height) const;
@@ -65,7 +70,8 @@ class Window {
 
   private:
     Window() = default;
-    bool Create(const WindowSettings& settings, bool gles, std::string& error);
+    bool CreateSmooth(const WindowSettings& settings, bool gles, std::string& error);
+    bool Create(const WindowSettings& settings, bool gles, int samples, std::string& error);
     void Destroy();
     // The game's icon (paint::DrawIcon) on the window.
     void SetIcon();
@@ -77,6 +83,7 @@ class Window {
     SDL_GLContext context_ = nullptr;
     bool gles_ = false;
     bool vsync_ = false;
+    int samples_ = 0;
 };
 
 }  // namespace sdl

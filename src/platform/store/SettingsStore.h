@@ -53,6 +53,8 @@ class SettingsStore {
     int64_t GetInt(std::string_view key, int64_t defaultValue = 0) const;
     void SetInt(std::string_view key, int64_t value);
     bool HasKey(std::string_view key) const;
+    // Every key and its value, in key order (a replay keeps what its run began with).
+    const std::map<std::string, int64_t, std::less<>>& values() const { return values_; }
     // Removes every key. Only the settings table is emptied; other tables in the file stay.
     void EraseAll();
 

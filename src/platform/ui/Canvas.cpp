@@ -116,7 +116,7 @@ Box Canvas::ScreenRect(const scene::SceneObject& element, glm::vec2 screenPixels
     return frame.Screen();
 }
 
-void Canvas::Walk(glm::vec2 screenPixels, const std::function<void(const Element&)>& visit) const {
+void Canvas::Walk(glm::vec2 screenPixels, Visitor visit, Skip skip) const {
     scene::SceneObject& root = object();
     if (!root.activeInHierarchy() || root.destroyRequested()) return;
     float alpha = 1.0f;
@@ -126,11 +126,11 @@ void Canvas::Walk(glm::vec2 screenPixels, const std::function<void(const Element
         interactable = Group::InteractableAt(*above);
         blocks = Group::BlocksRaycastsAt(*above);
     }
-    WalkFrom(root, Root(screenPixels), alpha, interactable, blocks, visit);
+    WalkFrom(root, Root(screenPixels), alpha, interactable, blocks, visit, skip);
 }
 
 void Canvas::WalkFrom(scene::SceneObject& o, const Frame& frame, float alpha, bool interactable,
-                      bool blocks, const std::function<void(const Element&)>& visit) const {
+                      bool blocks, Visitor visit, Skip skip) const {
     // The object is active, so its live behaviours are its enabled ones.
     o.ForEachLiveBehaviour([&](scene::Behaviour& b) {
         if (const auto* g = dynamic_cast<const Group*>(&b)) {
@@ -140,30 +140,53 @@ void Canvas::WalkFrom(scene::SceneObject& o, const Frame& frame, float alpha, bo
         }
     });
     visit(Element{o, frame.Screen(), glm::abs(frame.scale), alpha, interactable, blocks});
+    // Alpha and the flags only combine downwards, so nothing under here can count either.
+    if ((skip == Skip::UnderInvisible && alpha <= 0.0f) ||
+        (skip == Skip::UnderNotBlocking && !blocks))
+        return;
     const auto& children = o.children();
     for (size_t i = 0; i < children.size(); ++i) {
         scene::SceneObject& c = *children[i];
         if (!c.activeInHierarchy() || c.destroyRequested()) continue;
         if (c.GetBehaviour<Canvas>()) continue;  // drawn as a canvas of its own
-        WalkFrom(c, Child(frame, c), alpha, interactable, blocks, visit);
+        WalkFrom(c, Child(frame, c), alpha, interactable, blocks, visit, skip);
     }
 }
 
 bool Canvas::drawn() const {
     if (!isActiveAndEnabled() || object().destroyRequested()) return false;
-    for (const scene::SceneObject* o = object().parent(); o; o = o->parent())
-        for (const Canvas* c : o->GetBehaviours<Canvas>())
-            if (!c->enabled()) return false;
-    return true;
+    bool on = true;
+    for (const scene::SceneObject* o = object().parent(); o && on; o = o->parent())
+        o->ForEachBehaviour<Canvas>([&on](const Canvas& c) {
+            if (!c.enabled()) on = false;
+        });
+    return on;
 }
 
 std::vector<Canvas*> Canvas::InDrawOrder(const scene::Scene& scene) {
     std::vector<Canvas*> out;
-    for (Canvas* c : scene.FindObjectsOfType<Canvas>())
-        if (c->drawn() && c->object().GetBehaviour<Canvas>() == c) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    InDrawOrder(scene, out);
     return out;
+}
+
+void Canvas::InDrawOrder(const scene::Scene& scene, std::vector<Canvas*>& out) {
+    AllOf(scene, out);
+    KeepDrawnInDrawOrder(out);
+}
+
+void Canvas::AllOf(const scene::Scene& scene, std::vector<Canvas*>& out) {
+    out.clear();
+    for (const auto& o : scene.objects())
+        if (Canvas* c = o->GetBehaviour<Canvas>()) out.push_back(c);
+}
+
+void Canvas::KeepDrawnInDrawOrder(std::vector<Canvas*>& canvases) {
+    std::erase_if(canvases, [](const Canvas* c) { return !c->drawn(); });
+    // By sortOrder, ties in creation order: an insertion sort keeps the order and needs no
+    // buffer, and there are only a handful of canvases.
+    for (size_t i = 1; i < canvases.size(); ++i)
+        for (size_t j = i; j > 0 && canvases[j - 1]->sortOrder > canvases[j]->sortOrder; --j)
+            std::swap(canvases[j - 1], canvases[j]);
 }
 
 Canvas* Canvas::Of(const scene::SceneObject& element) {

@@ -17,7 +17,7 @@
 // scene without an engine it is the input's default, 540x960.
 #pragma once
 
-#include <functional>
+#include <type_traits>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -60,15 +60,45 @@ class Canvas : public scene::Behaviour {
     Box ScreenRect(const scene::SceneObject& element) const;
     Box ScreenRect(const scene::SceneObject& element, glm::vec2 screenPixels) const;
 
+    // What Walk calls for each element: the caller's callable itself, by reference, so that a
+    // walk never copies or allocates whatever the callable holds. It lives as long as the call.
+    class Visitor {
+      public:
+        template <class F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, Visitor>)
+            Visitor(F&& f)  // NOLINT: taken from a lambda as it is passed
+            : target_(const_cast<void*>(static_cast<const void*>(&f))),
+              call_([](void* t, const Element& e) {
+                  (*static_cast<std::remove_reference_t<F>*>(t))(e);
+              }) {}
+        void operator()(const Element& e) const { call_(target_, e); }
+
+      private:
+        void* target_;
+        void (*call_)(void*, const Element&);
+    };
+
+    // What a walk may leave out: nothing, or what lies under an element drawn with no alpha (none
+    // of it shows), or under one that does not block input (none of it takes a press). The
+    // element itself is still visited.
+    enum class Skip { Nothing, UnderInvisible, UnderNotBlocking };
+
     // Visits this canvas's object and every element under it that is active and not being
     // destroyed, in draw order. visit must not add, remove, re-parent or switch objects.
-    void Walk(glm::vec2 screenPixels, const std::function<void(const Element&)>& visit) const;
+    void Walk(glm::vec2 screenPixels, Visitor visit, Skip skip = Skip::Nothing) const;
 
     // Enabled, on an active object, and every canvas above it enabled too.
     bool drawn() const;
 
     // Every drawn canvas of scene, bottom first.
     static std::vector<Canvas*> InDrawOrder(const scene::Scene& scene);
+    // The same into out, whose storage is reused: a caller that keeps out allocates nothing.
+    static void InDrawOrder(const scene::Scene& scene, std::vector<Canvas*>& out);
+    // Its two steps, for a caller that keeps the first until the scene's structure changes
+    // (Scene::structureVersion): the first canvas of every object, drawn or not, in creation
+    // order; then, of such a list, only the drawn ones, in draw order.
+    static void AllOf(const scene::Scene& scene, std::vector<Canvas*>& out);
+    static void KeepDrawnInDrawOrder(std::vector<Canvas*>& canvases);
     // The canvas element belongs to: the nearest at or above it, drawn or not; null if none.
     static Canvas* Of(const scene::SceneObject& element);
     static glm::vec2 ScreenSize(const scene::Scene& scene);
@@ -84,7 +114,7 @@ class Canvas : public scene::Behaviour {
     Frame Root(glm::vec2 screenPixels) const;
     static Frame Child(const Frame& parent, const scene::SceneObject& child);
     void WalkFrom(scene::SceneObject& object, const Frame& frame, float alpha, bool interactable,
-                  bool blocks, const std::function<void(const Element&)>& visit) const;
+                  bool blocks, Visitor visit, Skip skip) const;
     void WarnOnce() const;
 
     mutable bool warned_ = false;

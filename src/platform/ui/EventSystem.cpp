@@ -15,17 +15,22 @@ namespace ui {
 namespace {
 
 bool IsRaycastTarget(const scene::SceneObject& o) {
-    for (const Graphic* g : o.GetBehaviours<Graphic>())
-        if (g->enabled() && g->raycastTarget) return true;
-    for (const Button* b : o.GetBehaviours<Button>())
-        if (b->enabled()) return true;
-    return false;
+    bool target = false;
+    o.ForEachBehaviour<Graphic>([&target](const Graphic& g) {
+        if (g.enabled() && g.raycastTarget) target = true;
+    });
+    o.ForEachBehaviour<Button>([&target](const Button& b) {
+        if (b.enabled()) target = true;
+    });
+    return target;
 }
 
 Button* EnabledButtonOn(const scene::SceneObject& o) {
-    for (Button* b : o.GetBehaviours<Button>())
-        if (b->enabled()) return b;
-    return nullptr;
+    Button* first = nullptr;
+    o.ForEachBehaviour<Button>([&first](Button& b) {
+        if (!first && b.enabled()) first = &b;
+    });
+    return first;
 }
 
 }  // namespace
@@ -39,23 +44,56 @@ Button* EventSystem::ButtonAt(glm::vec2 point, const scene::Scene& scene) const 
 }
 
 Button* EventSystem::ButtonAt(glm::vec2 point, glm::vec2 screen, const scene::Scene& scene) const {
-    // Walk in draw order and keep the last hit: that is the one drawn on top.
-    scene::SceneObject* top = nullptr;
-    const Canvas* topCanvas = nullptr;
-    for (const Canvas* canvas : Canvas::InDrawOrder(scene)) {
-        canvas->Walk(screen, [&](const Canvas::Element& e) {
-            if (e.blocksRaycasts && e.screen.Contains(point) && IsRaycastTarget(e.object)) {
-                top = &e.object;
-                topCanvas = canvas;
+    Canvas::InDrawOrder(scene, drawOrder_);
+    return ButtonAt(point, screen, drawOrder_);
+}
+
+Button* EventSystem::ButtonAt(glm::vec2 point, glm::vec2 screen,
+                              const std::vector<Canvas*>& drawOrder) const {
+    Button* b = nullptr;
+    ButtonsAt(std::span<const glm::vec2>(&point, 1), screen, drawOrder, std::span<Button*>(&b, 1));
+    return b;
+}
+
+void EventSystem::ButtonsAt(std::span<const glm::vec2> points, glm::vec2 screen,
+                            const std::vector<Canvas*>& drawOrder, std::span<Button*> out) const {
+    // Per point, the element drawn on top that stops it. Canvases from the top down: within a
+    // canvas the last hit of its walk is the one on top; once a canvas stopped a point, nothing
+    // under it can.
+    hits_.assign(points.size(), Hit{});
+    size_t open = points.size();
+    for (auto it = drawOrder.rbegin(); it != drawOrder.rend() && open > 0; ++it) {
+        const Canvas* canvas = *it;
+        canvas->Walk(
+            screen,
+            [&](const Canvas::Element& e) {
+                if (!e.blocksRaycasts) return;
+                bool target = false, asked = false;
+                for (size_t i = 0; i < points.size(); ++i) {
+                    Hit& h = hits_[i];
+                    if ((h.object && h.canvas != canvas) || !e.screen.Contains(points[i])) continue;
+                    if (!asked) {
+                        target = IsRaycastTarget(e.object);
+                        asked = true;
+                    }
+                    if (target) h = Hit{&e.object, canvas};
+                }
+            },
+            Canvas::Skip::UnderNotBlocking);
+        for (const Hit& h : hits_)
+            if (h.canvas == canvas) --open;
+    }
+    for (size_t i = 0; i < points.size(); ++i) {
+        out[i] = nullptr;
+        const Hit& h = hits_[i];
+        for (scene::SceneObject* o = h.object; o; o = o->parent()) {
+            if (Button* b = EnabledButtonOn(*o)) {
+                out[i] = b->IsPressable() ? b : nullptr;
+                break;
             }
-        });
+            if (o == &h.canvas->object()) break;
+        }
     }
-    if (!top) return nullptr;
-    for (scene::SceneObject* o = top; o; o = o->parent()) {
-        if (Button* b = EnabledButtonOn(*o)) return b->IsPressable() ? b : nullptr;
-        if (o == &topCanvas->object()) break;
-    }
-    return nullptr;
 }
 
 bool EventSystem::ScreenCenterOf(const scene::SceneObject& object, scene::Scene& scene,

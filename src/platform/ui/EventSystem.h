@@ -27,6 +27,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,7 @@ class SceneObject;
 namespace ui {
 
 class Button;
+class Canvas;
 
 class EventSystem {
   public:
@@ -61,6 +63,13 @@ class EventSystem {
     Button* ButtonAt(glm::vec2 screenPoint, const scene::Scene& scene) const;
     Button* ButtonAt(glm::vec2 screenPoint, glm::vec2 screenPixels,
                      const scene::Scene& scene) const;
+    // The same over canvases the caller already has in draw order (Canvas::InDrawOrder), for
+    // many points in a row. None of these allocates once the engine has run a while.
+    Button* ButtonAt(glm::vec2 screenPoint, glm::vec2 screenPixels,
+                     const std::vector<Canvas*>& drawOrder) const;
+    // The same for many points at once, in one walk: out[i] is what a press at points[i] reaches.
+    void ButtonsAt(std::span<const glm::vec2> screenPoints, glm::vec2 screenPixels,
+                   const std::vector<Canvas*>& drawOrder, std::span<Button*> out) const;
 
     // The centre of object's screen rectangle, for scripted clicks (press and release there).
     // False, leaving out as it was, when the object is not active in the hierarchy, belongs to
@@ -76,6 +85,14 @@ class EventSystem {
     void Release(Pressed pressed, glm::vec2 point, glm::vec2 screen, scene::Scene& scene) const;
 
     uint64_t focus_ = 0;
+    // Scratch for the hit test (its draw order, the element hit per point), kept so that a test
+    // allocates nothing.
+    struct Hit {
+        scene::SceneObject* object = nullptr;
+        const Canvas* canvas = nullptr;
+    };
+    mutable std::vector<Canvas*> drawOrder_;
+    mutable std::vector<Hit> hits_;
     Pressed mouse_ = 0;
     std::vector<std::pair<int, Pressed>> touches_;  // finger id, what it went down on
 };

@@ -14,26 +14,32 @@ float Group::EffectiveAlpha() const {
     return AlphaAt(object());
 }
 
+// Hit tests and the renderer ask these for every element: nothing here allocates.
 float Group::AlphaAt(const scene::SceneObject& object) {
     float a = 1.0f;
     for (const scene::SceneObject* o = &object; o; o = o->parent())
-        for (const Group* g : o->GetBehaviours<Group>())
-            if (g->enabled()) a *= Clamped(g->alpha);
+        o->ForEachBehaviour<Group>([&a](const Group& g) {
+            if (g.enabled()) a *= Clamped(g.alpha);
+        });
     return a;
 }
 
 bool Group::InteractableAt(const scene::SceneObject& object) {
-    for (const scene::SceneObject* o = &object; o; o = o->parent())
-        for (const Group* g : o->GetBehaviours<Group>())
-            if (g->enabled() && !g->interactable) return false;
-    return true;
+    bool all = true;
+    for (const scene::SceneObject* o = &object; o && all; o = o->parent())
+        o->ForEachBehaviour<Group>([&all](const Group& g) {
+            if (g.enabled() && !g.interactable) all = false;
+        });
+    return all;
 }
 
 bool Group::BlocksRaycastsAt(const scene::SceneObject& object) {
-    for (const scene::SceneObject* o = &object; o; o = o->parent())
-        for (const Group* g : o->GetBehaviours<Group>())
-            if (g->enabled() && !g->blocksRaycasts) return false;
-    return true;
+    bool all = true;
+    for (const scene::SceneObject* o = &object; o && all; o = o->parent())
+        o->ForEachBehaviour<Group>([&all](const Group& g) {
+            if (g.enabled() && !g.blocksRaycasts) all = false;
+        });
+    return all;
 }
 
 }  // namespace ui

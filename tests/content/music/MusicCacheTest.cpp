@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -120,6 +123,31 @@ TEST_F(MusicCacheTest, AFolderThatCannotBeMadeIsNamed) {
     std::string error;
     EXPECT_FALSE(cache.Store("Menu", 1, track, error));
     EXPECT_NE(error.find((folder / "file" / "cache").string()), std::string::npos) << error;
+}
+
+// The cache is shared by programs running at once: a store under way in another process (its
+// pid in the temporary file's name) is left alone; one of a process that is gone is cleared.
+TEST_F(MusicCacheTest, AnotherProcesssStoreUnderWayIsLeftAloneAndAGoneOnesIsCleared) {
+    music::MusicCache cache(folder);
+    std::string error;
+    ASSERT_TRUE(cache.Store("Menu", 1, track, error)) << error;
+    // Above Linux's largest pid: no process has it.
+    const fs::path gone = cache.PathFor("Menu", 7).string() + ".4194305.part";
+    const fs::path alive =
+        cache.PathFor("Menu", 7).string() + "." + std::to_string(getppid()) + ".part";
+    Spit(gone, "half a file");
+    Spit(alive, "a file being written");
+    ASSERT_TRUE(cache.Store("Menu", 2, track, error)) << error;
+    EXPECT_FALSE(fs::exists(gone));
+    EXPECT_TRUE(fs::exists(alive));
+    EXPECT_TRUE(cache.Load("Menu", 2, error)) << error;
+    // Nothing of this process's own store is left.
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{cache.PathFor("Menu", 2).filename().string(),
+                                               alive.filename().string()}));
 }
 
 }  // namespace

@@ -1,11 +1,18 @@
 // IconTest: the game's icon at the sizes a desktop asks for: an opaque octagon on transparent
-// corners, the tunnel's dark depth in the middle, the rider in front, the same left and right.
+// corners, the tunnel's dark depth in the middle, the rider in front, the same left and right;
+// and its SVG form, drawn by an SVG renderer, is the same picture.
 #include "platform/paint/Icon.h"
 
+#include <sys/wait.h>
+
 #include <gtest/gtest.h>
+#include <stb/stb_image.h>
 
 #include <array>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace {
 
@@ -47,6 +54,50 @@ TEST(IconTest, EverySizeShowsTheTunnelAndTheRider) {
                                  px[(static_cast<size_t>(y) * size + size - 1 - x) * 4 + c]));
         EXPECT_LE(worst, 1);
     }
+}
+
+// The scalable icon and the pixel icons are one drawing: librsvg's rendering of IconSvg() at a
+// desktop's sizes matches DrawIcon's pixels but for the anti-aliasing along the edges.
+TEST(IconTest, TheSvgDrawnByAnSvgRendererIsTheSamePicture) {
+    namespace fs = std::filesystem;
+    std::string pattern = (fs::temp_directory_path() / "octaroll-icon-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    const fs::path dir = pattern;
+    std::ofstream(dir / "octaroll.svg") << paint::IconSvg();
+    for (const int size : {48, 128, 256}) {
+        SCOPED_TRACE(size);
+        const fs::path png = dir / (std::to_string(size) + ".png");
+        const std::string command = "rsvg-convert -w " + std::to_string(size) + " -h " +
+                                    std::to_string(size) + " -o '" + png.string() + "' '" +
+                                    (dir / "octaroll.svg").string() + "'";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << command << " failed (rsvg-convert is in the package librsvg2-bin)";
+        int w = 0, h = 0, channels = 0;
+        stbi_uc* read = stbi_load(png.c_str(), &w, &h, &channels, 4);
+        ASSERT_NE(read, nullptr) << stbi_failure_reason();
+        ASSERT_EQ(w, size);
+        ASSERT_EQ(h, size);
+        // librsvg gives premultiplied-looking edges a little differently; compare colours
+        // weighted by coverage, so a transparent pixel's colour does not count.
+        const std::vector<uint8_t> drawn = paint::DrawIcon(size);
+        double total = 0.0;
+        int far = 0;
+        for (size_t i = 0; i < drawn.size(); i += 4) {
+            int worst = std::abs(drawn[i + 3] - read[i + 3]);
+            for (int c = 0; c < 3; ++c)
+                worst = std::max(
+                    worst, std::abs(drawn[i + c] * drawn[i + 3] - read[i + c] * read[i + 3]) / 255);
+            total += worst;
+            if (worst > 48) ++far;
+        }
+        stbi_image_free(read);
+        const int pixels = size * size;
+        // Edges are a few per cent of the pixels at 48 and fewer above; none is far off.
+        EXPECT_LT(total / pixels, 3.0);
+        EXPECT_LT(far, pixels / 200);
+    }
+    fs::remove_all(dir);
 }
 
 TEST(IconTest, ImpossibleSizesGiveNothing) {

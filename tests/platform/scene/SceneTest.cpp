@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -453,3 +454,32 @@ TEST_F(SceneTest, LayersAreClampedToTheValidRange) {
 }
 
 }  // namespace
+
+class Plain : public scene::Behaviour {};
+
+// What the structure version follows: objects and behaviours joining and leaving, nothing else.
+TEST(SceneStructure, TheVersionChangesWithWhatJoinsOrLeavesTheScene) {
+    platform::Engine engine;
+    scene::Scene& scene = engine.scene;
+    scene::SceneObject& a = scene.Create("a");
+    scene::SceneObject* b = nullptr;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        bool changes;
+    } cases[] = {
+        {"an object made", [&] { b = &scene.Create("b", &a); }, true},
+        {"a behaviour added", [&] { b->AddBehaviour<Plain>(); }, true},
+        {"a copy made", [&] { scene.Instantiate(a); }, true},
+        {"an object switched off", [&] { a.SetActive(false); }, false},
+        {"a destroy asked, not yet done", [&] { scene.Destroy(*b); }, false},
+        {"the destroy done", [&] { scene.FlushDestroys(); }, true},
+        {"a flush with nothing to do", [&] { scene.FlushDestroys(); }, false},
+        {"a frame", [&] { engine.Frame(kFrame); }, false},
+    };
+    for (const auto& c : cases) {
+        const uint64_t before = scene.structureVersion();
+        c.change();
+        EXPECT_EQ(scene.structureVersion() != before, c.changes) << c.what;
+    }
+}

@@ -322,3 +322,30 @@ TEST_F(EventSystemTest, ScriptedClickAtTheCentre) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EventSystemTest, ManyPointsAtOnceReachWhatEachWouldAlone) {
+    MakeButton("Base", canvas, {200, 200});
+    MakeButton("Corner", canvas, {400, 800});
+    scene::SceneObject& popup = MakeCanvas("Popup", 2);
+    MakeButton("OnPopup", popup, {200, 200});
+    // A popup panel that takes presses but holds no button, over the corner.
+    MakeBox("Panel", popup, {400, 800}, {300, 300}).AddBehaviour<ui::Image>();
+    ui::Group& hidden = MakeGroup("Hidden", canvas);
+    hidden.blocksRaycasts = false;
+    MakeButton("UnderHidden", hidden.object(), {100, 500});
+
+    const std::vector<glm::vec2> points = {{200, 200}, {400, 800}, {100, 500}, {10, 10}};
+    std::vector<ui::Button*> reached(points.size(), nullptr);
+    const std::vector<ui::Canvas*> order = ui::Canvas::InDrawOrder(engine.scene);
+    events.ButtonsAt(points, ui::Canvas::ScreenSize(engine.scene), order, reached);
+    std::vector<std::string> names;
+    for (const ui::Button* b : reached)
+        names.push_back(b ? b->object().name : "nothing");
+    EXPECT_EQ(names, (std::vector<std::string>{"OnPopup", "nothing", "nothing", "nothing"}));
+    for (size_t i = 0; i < points.size(); ++i)
+        EXPECT_EQ(At(points[i]), names[i]) << "one at a time";
+}
+
+}  // namespace

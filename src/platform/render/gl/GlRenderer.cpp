@@ -17,6 +17,7 @@
 #include "platform/render/ShaderGlobals.h"
 #include "platform/render/gl/Frustum.h"
 #include "platform/render/gl/MeshCache.h"
+#include "platform/render/gl/RenderTargets.h"
 #include "platform/render/gl/ShaderProgram.h"
 #include "platform/render/gl/UiPass.h"
 #include "platform/scene/Scene.h"
@@ -27,6 +28,7 @@ namespace gl {
 struct CullInfo {
     Frustum frustum;
     glm::vec3 eye;
+    uint32_t layers = 0xffffffffu;  // the camera's culling mask
 };
 
 namespace {
@@ -62,6 +64,7 @@ void Grow(size_t& capacity, size_t bytes, GLenum target) {
 GlRenderer::GlRenderer() = default;
 
 GlRenderer::~GlRenderer() {
+    targets_.reset();
     if (!ready_) return;
     GLuint buffers[] = {instanceBuffer_, particleBuffer_, quadBuffer_};
     glDeleteBuffers(3, buffers);
@@ -95,6 +98,12 @@ bool GlRenderer::Init(const GlSettings& settings, std::string& error) {
     particles_ = std::move(sparks);
     ui_ = std::move(ui);
     meshes_ = std::make_unique<MeshCache>();
+    targets_ = std::make_unique<RenderTargets>();
+    if (settings.samples > 1) {
+        GLint buffers = 0;
+        glGetIntegerv(GL_SAMPLE_BUFFERS, &buffers);
+        if (buffers == 0) screenSamples_ = settings.samples;
+    }
 
     glGenBuffers(1, &instanceBuffer_);
     glGenBuffers(1, &particleBuffer_);
@@ -126,6 +135,8 @@ void GlRenderer::BeginFrameIfNeeded(const glm::vec4& clearColor, bool camera) {
     if (!frameOpen_) {
         frameOpen_ = true;
         drawCalls_ = 0;
+        screenDrawn_ = screenSamples_ > 1 && targets_ &&
+                       targets_->BeginScreen(width_, height_, screenSamples_);
         glClearColor(clearColor.x, clearColor.y, clearColor.z, clearColor.w);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     } else if (camera) {
@@ -137,7 +148,10 @@ void GlRenderer::Collect(scene::SceneObject& object, const glm::mat4& parent,
                          const CullInfo& cull) {
     if (!object.activeInHierarchy() || object.destroyRequested()) return;
     const glm::mat4 model = parent * object.transform().localMatrix();
+    // Another layer's object is left out, not its children: they have layers of their own.
+    const bool drawn = (cull.layers >> object.layer()) & 1u;
     object.ForEachLiveBehaviour([&](scene::Behaviour& b) {
+        if (!drawn) return;
         if (auto* r = dynamic_cast<render::MeshRenderer*>(&b)) {
             const render::MeshRef& mesh = r->mesh;
             if (!mesh || mesh->triangleCount() == 0 || r->sharedMaterials.empty()) return;
@@ -180,7 +194,13 @@ void GlRenderer::Collect(scene::SceneObject& object, const glm::mat4& parent,
 }
 
 void GlRenderer::DrawCamera(scene::Scene& scene, render::Camera& camera) {
-    BeginFrameIfNeeded(camera.clearColor, true);
+    // A camera with a target texture draws there, and the screen's frame is not begun for it.
+    const bool offscreen = camera.targetTexture != nullptr;
+    if (offscreen) {
+        if (!ready_ || !targets_->Begin(camera.targetTexture, camera.clearColor)) return;
+    } else {
+        BeginFrameIfNeeded(camera.clearColor, true);
+    }
     if (!ready_) return;
     platform::Engine* engine = scene.engine();
     globals_ = engine ? &engine->shaderGlobals : &NoGlobals();
@@ -191,7 +211,7 @@ void GlRenderer::DrawCamera(scene::Scene& scene, render::Camera& camera) {
     const glm::vec3 eye(cameraToWorld[3]);
     // Culled with the camera's culling projection, which a pre-cull hook may have made taller
     // than the drawing one (BendScript does, for what the bend brings into view).
-    CullInfo cull{Frustum(camera.cullingProjectionMatrix() * view), eye};
+    CullInfo cull{Frustum(camera.cullingProjectionMatrix() * view), eye, camera.cullingMask};
 
     for (Group& g : groups_) {
         g.instances.clear();
@@ -229,6 +249,7 @@ void GlRenderer::DrawCamera(scene::Scene& scene, render::Camera& camera) {
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
     meshes_->Prune();
+    if (offscreen) targets_->End();
 }
 
 void GlRenderer::DrawGroups() {
@@ -342,10 +363,17 @@ void GlRenderer::DrawUI(scene::Scene& scene) {
     if (ready_) {
         glDisable(GL_DEPTH_TEST);
         glDisable(GL_CULL_FACE);
-        drawCalls_ += ui_->Draw(scene, width_, height_);
+        drawCalls_ += ui_->Draw(scene, width_, height_, *targets_);
+        targets_->Prune();
     }
+    if (screenDrawn_) targets_->EndScreen();
+    screenDrawn_ = false;
     lastDrawCalls_ = drawCalls_;
     frameOpen_ = false;
+}
+
+int GlRenderer::SamplesOf(const render::RenderTexture& texture) const {
+    return targets_ ? targets_->SamplesOf(texture) : 0;
 }
 
 std::vector<uint8_t> GlRenderer::ReadPixels(int& width, int& height) const {

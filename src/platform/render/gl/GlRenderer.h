@@ -17,6 +17,9 @@
 // camera's axes plus ambient; fog blends into the camera's clear colour with distance. The
 // world's shaders read every global of engine().shaderGlobals they declare (the bend). Particle
 // effects are drawn as camera-facing soft quads, fading over their life.
+// A camera with a target texture (Camera.h) draws into it instead, with its own clear, viewport
+// and samples (RenderTargets), and leaves the screen's frame alone; a camera draws only the
+// objects on the layers of its culling mask.
 // The UI (UiPass): after the cameras, over everything, in the canvases' draw order.
 //
 // What cannot be drawn (an unknown shader, a sprite id that does not exist) is logged once and
@@ -34,6 +37,7 @@
 #include <glm/vec4.hpp>
 
 #include "platform/render/Mesh.h"
+#include "platform/render/RenderTexture.h"
 #include "platform/render/Renderer.h"
 
 namespace render {
@@ -46,6 +50,7 @@ class SceneObject;
 namespace gl {
 
 class MeshCache;
+class RenderTargets;
 class ShaderProgram;
 class UiPass;
 struct CullInfo;
@@ -53,6 +58,11 @@ struct CullInfo;
 struct GlSettings {
     std::string shaderDir;
     bool gles = false;
+    // Samples a pixel for smooth edges on the screen. A context whose own framebuffer is
+    // multisampled already is left to do it; otherwise the frame is drawn into a multisampled
+    // framebuffer of the renderer's own (as many samples as the context allows, up to this)
+    // and resolved onto the screen when DrawUI ends. 0 or 1: none.
+    int samples = 0;
 };
 
 class GlRenderer : public render::Renderer {
@@ -70,6 +80,11 @@ class GlRenderer : public render::Renderer {
     void DrawUI(scene::Scene& scene) override;  // UI over everything; no swap (the host swaps)
     // Of the last complete frame (cameras + UI).
     int drawCalls() const { return lastDrawCalls_; }
+    // The samples a pixel the frame is drawn with through the renderer's own framebuffer (0:
+    // none, the screen's own framebuffer is drawn into).
+    int screenSamples() const { return screenSamples_; }
+    // The samples a pixel a render texture is drawn with (1: none; 0: not drawn yet).
+    int SamplesOf(const render::RenderTexture& texture) const;
     // The drawable's pixels as RGBA8, rows top-down, after the frame was drawn.
     std::vector<uint8_t> ReadPixels(int& width, int& height) const;
 
@@ -120,9 +135,12 @@ class GlRenderer : public render::Renderer {
     std::unique_ptr<MeshCache> meshes_;
     std::unique_ptr<ShaderProgram> world_, particles_;
     std::unique_ptr<UiPass> ui_;
+    std::unique_ptr<RenderTargets> targets_;
     const render::ShaderGlobals* globals_ = nullptr;
     bool ready_ = false;
     bool frameOpen_ = false;
+    int screenSamples_ = 0;     // asked of the renderer's own framebuffer
+    bool screenDrawn_ = false;  // this frame went through it
     int width_ = 540, height_ = 960;
     int drawCalls_ = 0, lastDrawCalls_ = 0;
     unsigned instanceBuffer_ = 0, particleBuffer_ = 0, quadVao_ = 0, quadBuffer_ = 0;

@@ -14,6 +14,7 @@
 #include "platform/paint/Sprites.h"
 #include "platform/paint/TextLayout.h"
 #include "platform/render/gl/GlRenderer.h"
+#include "platform/render/gl/RenderTargets.h"
 #include "platform/render/gl/ShaderProgram.h"
 #include "platform/scene/Scene.h"
 #include "platform/ui/Canvas.h"
@@ -45,9 +46,13 @@ UiPass::~UiPass() {
 
 bool UiPass::Init(const GlSettings& settings, std::string& error) {
     auto program = std::make_unique<ShaderProgram>();
-    if (!program->Build(settings.shaderDir, "ui.vert", "ui.frag", {}, settings.gles, error))
+    auto pictures = std::make_unique<ShaderProgram>();
+    if (!program->Build(settings.shaderDir, "ui.vert", "ui.frag", {}, settings.gles, error) ||
+        !pictures->Build(settings.shaderDir, "ui.vert", "ui-picture.frag", {}, settings.gles,
+                         error))
         return false;
     program_ = std::move(program);
+    pictures_ = std::move(pictures);
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &buffer_);
     glBindVertexArray(vao_);
@@ -282,18 +287,29 @@ void UiPass::DrawImage(const ui::Image& image, const ui::Box& box, float scale,
 }
 
 void UiPass::DrawRawImage(const ui::RawImage& image, const ui::Box& box, const glm::vec4& c) {
+    const glm::vec4 r = image.uvRect;
+    if (image.renderTexture) {
+        const unsigned picture = targets_ ? targets_->Texture(image.renderTexture) : 0;
+        if (!picture) return;
+        if (std::find(colourTextures_.begin(), colourTextures_.end(), picture) ==
+            colourTextures_.end())
+            colourTextures_.push_back(picture);
+        // Drawn pictures' rows run bottom-up, as uvRect does.
+        Quad(picture, box.min, box.max, {r.x, r.y}, {r.x + r.z, r.y + r.w}, c);
+        return;
+    }
     unsigned texture = white_;
     if (!image.texture.empty()) {
         const glm::vec2 size = box.size();
         texture = Sprite(image.texture, SpriteSize(std::max(size.x, size.y))).texture;
         if (!texture) return;
     }
-    const glm::vec4 r = image.uvRect;
     // uvRect's origin is bottom-left; the texture's rows run top-down.
     Quad(texture, box.min, box.max, {r.x, 1.0f - r.y}, {r.x + r.z, 1.0f - (r.y + r.w)}, c);
 }
 
-void UiPass::DrawText(const ui::Text& text, const ui::Box& box, float scale, const glm::vec4& c) {
+void UiPass::DrawText(const ui::Text& text, const ui::Box& box, float scale, float alpha,
+                      const glm::vec4& c) {
     if (text.text.empty()) return;
     const float exact = text.fontSize * scale;
     const int pixels = FontPixels(exact);
@@ -325,15 +341,35 @@ void UiPass::DrawText(const ui::Text& text, const ui::Box& box, float scale, con
         extent.min = glm::min(extent.min, topLeft + glm::vec2(q.p0.x, -q.p1.y) * k);
         extent.max = glm::max(extent.max, topLeft + glm::vec2(q.p1.x, -q.p0.y) * k);
     }
+    const float outline = text.outlineWidth * scale;
+    glm::vec4 backing = text.outlineColor;
+    backing.w *= text.color.w * alpha;
+    const bool outlined = outline >= 0.25f && backing.w > 0.0f;
+    if (outlined) {
+        extent.min -= glm::vec2(outline);
+        extent.max += glm::vec2(outline);
+    }
     BeginElement(extent);
-    for (const paint::GlyphQuad& q : quads)
-        Quad(face->texture, {topLeft.x + q.p0.x * k, topLeft.y - q.p1.y * k},
-             {topLeft.x + q.p1.x * k, topLeft.y - q.p0.y * k}, {q.uv0.x, q.uv1.y},
-             {q.uv1.x, q.uv0.y}, c);
+    auto glyphs = [&](glm::vec2 shift, const glm::vec4& colour) {
+        for (const paint::GlyphQuad& q : quads)
+            Quad(face->texture, shift + glm::vec2(topLeft.x + q.p0.x * k, topLeft.y - q.p1.y * k),
+                 shift + glm::vec2(topLeft.x + q.p1.x * k, topLeft.y - q.p0.y * k),
+                 {q.uv0.x, q.uv1.y}, {q.uv1.x, q.uv0.y}, colour);
+    };
+    if (outlined) {
+        const float d = outline * 0.7071f;
+        for (glm::vec2 shift : {glm::vec2(outline, 0), glm::vec2(-outline, 0),
+                                glm::vec2(0, outline), glm::vec2(0, -outline), glm::vec2(d, d),
+                                glm::vec2(-d, d), glm::vec2(d, -d), glm::vec2(-d, -d)})
+            glyphs(shift, backing);
+    }
+    glyphs(glm::vec2(0.0f), c);
 }
 
-int UiPass::Draw(scene::Scene& scene, int width, int height) {
+int UiPass::Draw(scene::Scene& scene, int width, int height, RenderTargets& targets) {
     used_ = 0;
+    targets_ = &targets;
+    colourTextures_.clear();
     const glm::vec2 screen(static_cast<float>(width), static_cast<float>(height));
     for (ui::Canvas* canvas : ui::Canvas::InDrawOrder(scene)) {
         canvas->Walk(screen, [&](const ui::Canvas::Element& e) {
@@ -351,10 +387,11 @@ int UiPass::Draw(scene::Scene& scene, int width, int height) {
                 else if (auto* raw = dynamic_cast<ui::RawImage*>(g))
                     DrawRawImage(*raw, e.screen, colour);
                 else if (auto* text = dynamic_cast<ui::Text*>(g))
-                    DrawText(*text, e.screen, scale, colour);
+                    DrawText(*text, e.screen, scale, e.alpha, colour);
             });
         });
     }
+    targets_ = nullptr;
     if (used_ == 0) return 0;
     vertices_.clear();
     std::vector<std::pair<size_t, size_t>>& ranges = ranges_;
@@ -364,9 +401,11 @@ int UiPass::Draw(scene::Scene& scene, int width, int height) {
         vertices_.insert(vertices_.end(), batches_[i].vertices.begin(), batches_[i].vertices.end());
     }
 
-    program_->Use();
-    program_->Set("uScreenSize", screen);
-    program_->Set("uTexture", 0);
+    for (ShaderProgram* p : {pictures_.get(), program_.get()}) {
+        p->Use();
+        p->Set("uScreenSize", screen);
+        p->Set("uTexture", 0);
+    }
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -376,8 +415,16 @@ int UiPass::Draw(scene::Scene& scene, int width, int height) {
     if (bytes > capacity_) capacity_ = std::max(bytes, capacity_ * 2);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(capacity_), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices_.data());
+    ShaderProgram* inUse = program_.get();
     for (size_t i = 0; i < used_; ++i) {
-        glBindTexture(GL_TEXTURE_2D, batches_[i].texture);
+        const unsigned texture = batches_[i].texture;
+        // Pictures hold colour; everything else is coverage.
+        ShaderProgram* wanted = std::find(colourTextures_.begin(), colourTextures_.end(),
+                                          texture) != colourTextures_.end()
+                                    ? pictures_.get()
+                                    : program_.get();
+        if (wanted != inUse) (inUse = wanted)->Use();
+        glBindTexture(GL_TEXTURE_2D, texture);
         glDrawArrays(GL_TRIANGLES, static_cast<GLint>(ranges[i].first),
                      static_cast<GLsizei>(ranges[i].second));
     }

@@ -7,9 +7,12 @@
 //   ui::Image     sprite (paint::MakeSprite, one texture per id, made once), nine-sliced when the
 //                 sprite has a border, filled horizontally / vertically / radially by
 //                 fillAmount, keeping its proportions with preserveAspect; no sprite: a block.
-//   ui::RawImage  its texture id names a sprite as well, shown through uvRect (repeating).
+//   ui::RawImage  its texture id names a sprite as well, shown through uvRect (repeating); a
+//                 render texture (RenderTargets) is shown in its own colours, times the tint.
 //   ui::Text      paint::Font at fontSize x the element's scale (one font per pixel size, its
-//                 atlas uploaded again when atlasVersion changes), laid out by paint::LayoutText.
+//                 atlas uploaded again when atlasVersion changes), laid out by paint::LayoutText;
+//                 its outline is the glyphs again in the outline colour, shifted round them in
+//                 eight directions by the outline width, drawn first.
 // Quads are batched by texture: an element goes into the latest batch on its texture unless
 // something drawn after that batch overlaps it, so non-overlapping panels and labels (a menu of
 // buttons) take one draw call per texture, and the picture is the same as drawing in order.
@@ -44,6 +47,7 @@ class Text;
 
 namespace gl {
 
+class RenderTargets;
 class ShaderProgram;
 struct GlSettings;
 
@@ -55,7 +59,7 @@ class UiPass {
     UiPass& operator=(const UiPass&) = delete;
 
     bool Init(const GlSettings& settings, std::string& error);
-    int Draw(scene::Scene& scene, int width, int height);
+    int Draw(scene::Scene& scene, int width, int height, RenderTargets& targets);
 
   private:
     struct Vertex {
@@ -93,10 +97,13 @@ class UiPass {
     void Fill(const ui::Image& image, unsigned texture, glm::vec2 p0, glm::vec2 p1,
               const glm::vec4& c);
     void DrawRawImage(const ui::RawImage& image, const ui::Box& box, const glm::vec4& c);
-    void DrawText(const ui::Text& text, const ui::Box& box, float scale, const glm::vec4& c);
+    // alpha: the element's groups'; c is the text's colour with it.
+    void DrawText(const ui::Text& text, const ui::Box& box, float scale, float alpha,
+                  const glm::vec4& c);
     void WarnOnce(const std::string& key, const std::string& message);
 
-    std::unique_ptr<ShaderProgram> program_;
+    std::unique_ptr<ShaderProgram> program_;   // coverage textures
+    std::unique_ptr<ShaderProgram> pictures_;  // colour textures (render textures)
     unsigned vao_ = 0, buffer_ = 0, white_ = 0;
     size_t capacity_ = 0;
     std::map<std::pair<std::string, int>, SpriteTexture> sprites_;
@@ -105,6 +112,9 @@ class UiPass {
     std::vector<Batch> batches_;  // the first used_ are this frame's; kept for their storage
     size_t used_ = 0;
     std::vector<std::pair<size_t, size_t>> ranges_;  // first vertex and count per batch
+    // This frame's textures that hold colour (render textures), not coverage.
+    std::vector<unsigned> colourTextures_;
+    RenderTargets* targets_ = nullptr;  // during Draw
     size_t current_ = SIZE_MAX;
     ui::Box extent_;
     std::unordered_map<std::string, bool> warned_;

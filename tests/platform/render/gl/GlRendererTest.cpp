@@ -18,7 +18,9 @@
 namespace {
 
 using gltest::GlContext;
+using gltest::Green;
 using gltest::Picture;
+using gltest::Red;
 
 // A unit cube with its faces wound clockwise from outside, as the renderer expects.
 render::MeshRef Cube(const std::string& name = "cube") {
@@ -49,13 +51,6 @@ render::MaterialRef Paint(const glm::vec4& colour) {
     auto m = std::make_shared<render::Material>();
     m->color = colour;
     return m;
-}
-
-bool Red(const glm::ivec4& c) {
-    return c.x > 120 && c.y < 40 && c.z < 40;
-}
-bool Green(const glm::ivec4& c) {
-    return c.y > 120 && c.x < 40 && c.z < 40;
 }
 
 class GlRendererTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/render/Mesh.h"
 #include "platform/render/gl/GlRenderer.h"
 
 namespace gltest {
@@ -50,6 +51,24 @@ inline glm::ivec2 PixelOf(const glm::mat4& viewProjection, const glm::vec3& worl
     const glm::vec2 ndc = glm::vec2(clip) / clip.w;
     return {static_cast<int>((ndc.x * 0.5f + 0.5f) * static_cast<float>(w)),
             static_cast<int>((0.5f - ndc.y * 0.5f) * static_cast<float>(h))};
+}
+
+inline bool Red(const glm::ivec4& c) {
+    return c.x > 120 && c.y < 40 && c.z < 40;
+}
+inline bool Green(const glm::ivec4& c) {
+    return c.y > 120 && c.x < 40 && c.z < 40;
+}
+
+// A unit square facing a camera that looks along +z, wound clockwise as seen from it. Its
+// normals lean a little, so it is not taken for a box face (those get dark edge lines).
+inline render::MeshRef FacingSquare() {
+    auto mesh = std::make_shared<render::Mesh>("square");
+    mesh->SetVertices({{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}, {0.5f, -0.5f, 0}});
+    const glm::vec3 n = glm::normalize(glm::vec3(0.1f, 0.1f, -1.0f));
+    mesh->SetNormals({n, n, n, n});
+    mesh->SetTriangles({0, 1, 2, 0, 2, 3});
+    return mesh;
 }
 
 inline std::string Describe(const glm::ivec4& c) {

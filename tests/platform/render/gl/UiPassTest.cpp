@@ -2,6 +2,7 @@
 // alpha, order and batching, read back from a real GL context.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string_view>
 
 #include "GlContext.h"
@@ -150,6 +151,70 @@ TEST_F(UiPassTest, TextIsDrawnInItsColourAndScalesWithTheCanvas) {
     text.object().GetBehaviour<ui::Rect>()->anchoredPosition = {50, 50};
     text.object().GetBehaviour<ui::Rect>()->sizeDelta = {100, 50};
     EXPECT_GT(Frame().Count(Lit), smallCount * 3);
+}
+
+// WCAG relative luminance of an sRGB pixel.
+double Luminance(const glm::ivec4& c) {
+    auto lin = [](int v) {
+        const double s = v / 255.0;
+        return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * lin(c.x) + 0.7152 * lin(c.y) + 0.0722 * lin(c.z);
+}
+
+TEST_F(UiPassTest, AnOutlinedTextReadsOverAnyColourAndFadesWithItsText) {
+    // White text with a dark outline over blocks of every kind of colour a threat may have.
+    struct Case {
+        glm::vec4 behind;
+        bool outlined;
+        double contrast;  // at least (outlined) or at most (plain)
+    };
+    for (const Case& c :
+         {Case{{1, 1, 1, 1}, true, 4.5}, Case{{1, 0.9f, 0.2f, 1}, true, 4.5},
+          Case{{0.2f, 1, 0.9f, 1}, true, 4.5}, Case{{0.1f, 0.1f, 0.1f, 1}, true, 4.5},
+          Case{{1, 1, 1, 1}, false, 1.05}, Case{{1, 0.9f, 0.2f, 1}, false, 1.3}}) {
+        platform::Engine fresh{7};
+        scene::SceneObject& root = fresh.scene.Create("Canvas");
+        root.AddBehaviour<ui::Canvas>().referenceResolution = {W, H};
+        auto place = [&](const char* name) -> scene::SceneObject& {
+            scene::SceneObject& o = fresh.scene.Create(name, &root);
+            auto& r = o.AddBehaviour<ui::Rect>();
+            r.anchorMin = r.anchorMax = {0.0f, 0.0f};
+            r.anchoredPosition = {100, 100};
+            r.sizeDelta = {180, 80};
+            return o;
+        };
+        place("threat").AddBehaviour<ui::Image>().color = c.behind;
+        auto& text = place("score").AddBehaviour<ui::Text>();
+        text.text = "88";
+        text.fontSize = 48;
+        if (c.outlined) {
+            text.outlineColor = {0, 0, 0, 0.85f};
+            text.outlineWidth = 2.5f;
+        }
+        renderer->DrawUI(fresh.scene);
+        const Picture p = Picture::Read(*renderer);
+        double darkest = 1.0, brightest = 0.0;
+        p.Count(10, 60, 190, 140, [&](const glm::ivec4& px) {
+            darkest = std::min(darkest, Luminance(px));
+            brightest = std::max(brightest, Luminance(px));
+            return true;
+        });
+        const double contrast = (brightest + 0.05) / (darkest + 0.05);
+        if (c.outlined)
+            EXPECT_GE(contrast, c.contrast) << gltest::Describe(glm::ivec4(c.behind * 255.0f));
+        else
+            EXPECT_LE(contrast, c.contrast) << gltest::Describe(glm::ivec4(c.behind * 255.0f));
+
+        // Faded out with its text, the outline goes too: only the block is left.
+        if (!c.outlined) continue;
+        text.color.w = 0.0f;
+        renderer->DrawUI(fresh.scene);
+        const Picture faded = Picture::Read(*renderer);
+        const glm::ivec4 block = faded.At(100, 100);
+        EXPECT_EQ(faded.Count(10, 60, 190, 140, [&](const glm::ivec4& px) { return px != block; }),
+                  0);
+    }
 }
 
 TEST_F(UiPassTest, GroupAlphaScalesWhatItHoldsAndZeroDrawsNothing) {
