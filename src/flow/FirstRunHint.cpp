@@ -47,8 +47,11 @@ void FirstRunHint::Update() {
     const bool touch = in.isMobilePlatform;
     if (keysLayout && keysLayout->activeSelf() == touch) keysLayout->SetActive(!touch);
     if (touchLayout && touchLayout->activeSelf() != touch) touchLayout->SetActive(touch);
-    if (keysText)
+    // Written again only when the player has bound other keys.
+    if (keysText && labelled_ != in.bindings()) {
+        labelled_ = in.bindings();
         keysText->text = Label(in, "left") + "  turn left      turn right  " + Label(in, "right");
+    }
     group->alpha = 1.0f;
 }
 

@@ -10,6 +10,8 @@
 // and stores "Pref.HintSeen" = 1, so it is not shown again, at this launch or a later one.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/scene/Behaviour.h"
 
 namespace ui {
@@ -36,4 +38,5 @@ class FirstRunHint : public scene::Behaviour {
 
     bool watching_ = false;
     float startRoll_ = 0.0f;
+    uint64_t labelled_ = UINT64_MAX;  // the input's bindings the key line was written for
 };

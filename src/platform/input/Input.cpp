@@ -70,6 +70,7 @@ bool Input::GetActionUp(std::string_view action) const {
 }
 
 void Input::BindAction(const std::string& action, std::vector<std::string> keys) {
+    ++bindings_;
     Action& a = actions_[action];
     a.keys = std::move(keys);
     a.holders.clear();

@@ -19,6 +19,7 @@
 // new list is held, with no down or up edge from the change itself.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -58,6 +59,8 @@ class Input {
     void BindAction(const std::string& action, std::vector<std::string> keys);
     // The keys bound to action, in the order given; empty when it is not bound.
     const std::vector<std::string>& BoundKeys(std::string_view action) const;
+    // Counts the BindAction calls, so that what shows the keys knows when to look again.
+    uint64_t bindings() const { return bindings_; }
     static constexpr float mouseAxisScale = 0.1f;  // "Mouse X"/"Mouse Y" units per pixel
 
     int touchCount() const { return static_cast<int>(touches_.size()); }
@@ -101,6 +104,7 @@ class Input {
     std::unordered_map<std::string, KeyState> keys_;
     std::unordered_map<std::string, Action> actions_;
     std::vector<std::string> keysDown_;
+    uint64_t bindings_ = 0;
     KeyState mouse_[3];
     glm::vec2 mousePosition_{0.0f};
     glm::vec2 mouseDelta_{0.0f};
