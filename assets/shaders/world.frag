@@ -1,6 +1,7 @@
 // world.frag: one directional light and ambient, dark box edges, and fog into the clear colour.
-// A patterned material (the threat aid) is crossed by dark diagonal stripes and its box edges
-// are drawn light, so it reads by its pattern and outline whatever its colour.
+// A patterned material (the threat aid) is crossed by diagonal stripes (dark ones, or light ones
+// on a dark colour) and its box edges are drawn light, so it reads by its pattern and outline
+// whatever its colour.
 in vec3 vNormal;
 in vec4 vColor;
 in vec3 vEdgeCoord;
@@ -49,7 +50,10 @@ void main() {
         // Stripes a fifth of a unit wide across the object's own box, at 45 degrees.
         float s = fract((vEdgeCoord.x + vEdgeCoord.y + vEdgeCoord.z) * 2.5);
         float stripe = smoothstep(0.45, 0.5, s) * (1.0 - smoothstep(0.95, 1.0, s));
-        colour = mix(colour, colour * 0.2, stripe);
+        // Dark stripes on a light colour, light ones on a dark colour: seen on any threat.
+        float lightness = dot(vColor.rgb, vec3(0.2126, 0.7152, 0.0722));
+        vec3 band = lightness < 0.2 ? mix(colour, vec3(0.85), 0.5) : colour * 0.2;
+        colour = mix(colour, band, stripe);
         colour = mix(colour, vec3(1.0), edge);
     } else {
         colour = mix(colour, colour * 0.25, edge);
