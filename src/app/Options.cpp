@@ -2,10 +2,12 @@
 // each mistake gets one plain line.
 #include "app/Options.h"
 
+#include "platform/Excerpt.h"
 #include "platform/outside/LocalAdverts.h"
 
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string_view>
@@ -19,8 +21,9 @@ namespace app {
 
 namespace {
 
+// A value as the message shows it: a long one is cut (see Excerpt).
 std::string Quoted(std::string_view text) {
-    return "\"" + std::string(text) + "\"";
+    return platform::Excerpt(text);
 }
 
 // Parses all of text as a double; false if anything is left over or it is not finite.
@@ -59,8 +62,15 @@ std::string ParseSeconds(std::string_view name, std::string_view text,
     double value = 0.0;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (ec == std::errc::result_out_of_range && ptr == end && !text.starts_with('-'))
-        return what + " is too large";
+    if (ec == std::errc::result_out_of_range && ptr == end && !text.starts_with('-')) {
+        // Out of range either way: past the largest double, or so close to 0 that it is not
+        // held at all (1e-400) or only imprecisely (a denormal, 1e-310).
+        // strtod gives the sign of the miss: HUGE_VAL above, 0 or a denormal below.
+        const bool tiny = std::fabs(std::strtod(std::string(text).c_str(), nullptr)) < 1.0;
+        return what + (tiny ? " is too small to hold (it is all but 0); give 0 or a time of a "
+                              "frame or more, such as 0.02"
+                            : " is too large");
+    }
     if (!ParseDouble(text, value)) return what + " is not a number";
     if (value < 0.0) return what + " must not be negative";
     target = value;
@@ -254,17 +264,21 @@ std::variant<Options, ParseExit> ParseOptions(int argc, const char* const* argv)
         if (!help.ends_with('\n')) help += '\n';
         return ParseExit{0, help, {}};
     } catch (const CLI::ParseError& e) {
-        return ParseExit{
-            UsageExitCode, {}, "octaroll: " + Describe(e, app, argc, argv) + " (see --help)"};
+        // CLI11's own words may quote what was typed.
+        return ParseExit{UsageExitCode,
+                         {},
+                         "octaroll: " + platform::Excerpt(Describe(e, app, argc, argv), 0, 300) +
+                             " (see --help)"};
     }
 
     if (const std::vector<std::string> extras = app.remaining(); !extras.empty()) {
         const std::string& first = extras.front();
         if (first.size() > 1 && first.starts_with('-') && first != "--")
-            return ParseExit{
-                UsageExitCode,
-                {},
-                "octaroll: unknown option " + first.substr(0, first.find('=')) + " (see --help)"};
+            return ParseExit{UsageExitCode,
+                             {},
+                             "octaroll: unknown option " +
+                                 platform::Excerpt(first.substr(0, first.find('=')), 0) +
+                                 " (see --help)"};
         return ParseExit{
             UsageExitCode, {}, "octaroll: unexpected argument " + Quoted(first) + " (see --help)"};
     }

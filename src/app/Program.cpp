@@ -2,6 +2,7 @@
 #include "app/Program.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,7 @@
 #include "autopilot/Autopilot.h"
 #include "autopilot/LivenessGuard.h"
 #include "flow/Preferences.h"
+#include "platform/file/TextFile.h"
 #include "platform/log/Log.h"
 #include "platform/outside/LocalAdverts.h"
 #include "platform/outside/LocalReview.h"
@@ -78,6 +80,34 @@ const char* StartingSteering(const Options& options, store::SettingsStore& store
 struct LogFileCloser {
     ~LogFileCloser() { logging::CloseFile(); }
 };
+
+// Writes the recording and reads it back: a replay counts as written only when the file holds
+// every byte of it. A file that could not be written whole is removed (only a regular file: the
+// path may name a device), so no cut replay is left to be played later.
+bool WriteReplay(const std::filesystem::path& file, const std::string& text, std::string& error) {
+    errno = 0;
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    const int why = errno;
+    std::string problem;
+    std::error_code ec;
+    if (!out) {
+        problem = why ? std::strerror(why) : "the write failed";
+    } else if (std::filesystem::is_regular_file(file, ec)) {
+        // (A device or a pipe, /dev/stdout say, cannot be read back; its write is taken as it is.)
+        const Result<std::string> back = platform::ReadTextFile(file, "replay", Replay::kMaxBytes);
+        if (!back)
+            problem = back.error();
+        else if (*back != text)
+            problem = "it holds " + std::to_string(back->size()) + " of its " +
+                      std::to_string(text.size()) + " bytes";
+    }
+    if (problem.empty()) return true;
+    if (std::filesystem::is_regular_file(file, ec)) std::filesystem::remove(file, ec);
+    error = "cannot write the replay " + file.string() + " (" + problem + ")";
+    return false;
+}
 
 // A replay brings the settings its run began with. In a temporary data folder they are written
 // into the fresh store; a folder given with --data-dir is the player's own and is left as it is,
@@ -178,9 +208,16 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
 
     HeadlessHost host(seed);
     // The store comes before the scene: behaviours read their settings as they wake. Open falls
-    // back to memory by itself when the folder is unusable.
+    // back to memory by itself when the folder is unusable; a folder another copy of the game is
+    // using is refused, so that neither undoes the other's progress.
     platform::Engine& engine = host.engine();
-    engine.UseSettings(store::SettingsStore::Open(*folder));
+    std::string inUse;
+    std::unique_ptr<store::SettingsStore> settings = store::SettingsStore::Open(*folder, &inUse);
+    if (!settings) {
+        logging::Error(inUse + "; close that one first, or give this one another --data-dir");
+        return FailureExitCode;
+    }
+    engine.UseSettings(std::move(settings));
     if (!ec) engine.dataFolder = *folder;
     if (replay) TakeReplaySettings(*replay, *engine.settings, temporary, *folder);
     // A consent form over a live run pauses it, as a lost focus does.
@@ -342,11 +379,8 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
     if (recorder) {
         recorder->Finish();
         recorder.reset();
-        std::ofstream out(*options.record, std::ios::binary | std::ios::trunc);
-        out << recording.Text();
-        out.close();
-        if (!out) {
-            logging::Error("cannot write the replay " + options.record->string());
+        if (std::string error; !WriteReplay(*options.record, recording.Text(), error)) {
+            logging::Error(error);
             code = FailureExitCode;
         }
     }

@@ -13,9 +13,9 @@
 
 #include "app/HeadlessHost.h"
 #include "app/Options.h"
-#include "app/TextFile.h"
 #include "flow/EventManager.h"
 #include "platform/Engine.h"
+#include "platform/file/TextFile.h"
 #include "platform/outside/LocalAdverts.h"
 #include "player/PlayerController.h"
 #include "player/ScoreManager.h"
@@ -363,7 +363,7 @@ Result<Replay> Replay::Parse(const std::string& text, const std::string& fileNam
 }
 
 Result<Replay> Replay::Load(const std::filesystem::path& path) {
-    Result<std::string> text = ReadTextFile(path, "replay", kMaxBytes);
+    Result<std::string> text = platform::ReadTextFile(path, "replay", kMaxBytes);
     if (!text) return Result<Replay>::Fail(text.error());
     return Parse(*text, path.string());
 }
@@ -371,7 +371,7 @@ Result<Replay> Replay::Load(const std::filesystem::path& path) {
 uint64_t AssetsChecksum(const std::filesystem::path& assets) {
     Fnv f;
     for (const char* name : {"levels.toml", "config.toml"}) {
-        Result<std::string> text = ReadTextFile(assets / name, name, 64u << 20);
+        Result<std::string> text = platform::ReadTextFile(assets / name, name, 64u << 20);
         const std::string bytes = text ? *text : std::string();
         const uint64_t size = bytes.size();
         f.Add(size);  // so that bytes moved from one file to the other still count

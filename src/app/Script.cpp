@@ -1,7 +1,7 @@
 // Script: the line parser for input scripts and their stable time order.
 #include "app/Script.h"
 
-#include "app/TextFile.h"
+#include "platform/file/TextFile.h"
 
 #include <algorithm>
 #include <charconv>
@@ -167,7 +167,7 @@ Result<Script> Script::Parse(std::string_view text, std::string fileName) {
 }
 
 Result<Script> Script::Load(const std::filesystem::path& file) {
-    Result<std::string> text = ReadTextFile(file, "script", kMaxBytes);
+    Result<std::string> text = platform::ReadTextFile(file, "script", kMaxBytes);
     if (!text) return Result<Script>::Fail(text.error());
     return Parse(*text, file.string());
 }

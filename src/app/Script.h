@@ -8,7 +8,7 @@
 //   at T quit
 // Lines need not be in time order: commands are sorted by time, and those with the same time
 // keep their order in the file. A mistake is reported as "<file>:<line>: <what was expected>".
-// Load reads only a regular file of at most kMaxBytes (TextFile.h).
+// Load reads only a regular file of at most kMaxBytes (platform/file/TextFile.h).
 #pragma once
 
 #include <filesystem>

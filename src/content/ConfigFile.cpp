@@ -1,10 +1,9 @@
 // ConfigFile: reads assets/config.toml with toml++ and checks every rule, naming line and column.
 #include "content/ConfigFile.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "content/TomlReader.h"
+#include "platform/Excerpt.h"
+#include "platform/file/TextFile.h"
 #include "platform/outside/Opener.h"
 
 namespace content {
@@ -45,7 +44,8 @@ class Reader : public TomlReader {
         if (s->empty()) return Fail(*n, std::string(key) + " must not be empty");
         for (const char c : *s)
             if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v')
-                return Fail(*n, std::string(key) + " must not hold spaces, found \"" + *s + "\"");
+                return Fail(
+                    *n, std::string(key) + " must not hold spaces, found " + platform::Excerpt(*s));
         out = *s;
         return true;
     }
@@ -55,8 +55,8 @@ class Reader : public TomlReader {
         if (!Word(t, key, "[links]", out)) return false;
         if (!outside::Opener::IsWebAddress(out))
             return Fail(*t.get(key), std::string(key) +
-                                         " must be an http:// or https:// address, found \"" + out +
-                                         "\"");
+                                         " must be an http:// or https:// address, found " +
+                                         platform::Excerpt(out));
         return true;
     }
 
@@ -66,8 +66,8 @@ class Reader : public TomlReader {
         const auto scheme = outside::Opener::SchemeOf(out);
         if (!scheme || *scheme == "http" || *scheme == "https" || *scheme == "file")
             return Fail(*t.get(key), std::string(key) +
-                                         " must be an application's address, name://..., found \"" +
-                                         out + "\"");
+                                         " must be an application's address, name://..., found " +
+                                         platform::Excerpt(out));
         return true;
     }
 
@@ -81,8 +81,8 @@ class Reader : public TomlReader {
             if (!s) return Fail(item, "openSchemes must hold text, found " + TypeName(item));
             const auto scheme = outside::Opener::SchemeOf(*s + "://");
             if (!scheme || *scheme != *s)
-                return Fail(item, "openSchemes: \"" + *s +
-                                      "\" is not a scheme name in lower case, e.g. \"exampleapp\"");
+                return Fail(item, "openSchemes: " + platform::Excerpt(*s) +
+                                      " is not a scheme name in lower case, e.g. \"exampleapp\"");
             for (const char* never : {"http", "https", "file", "javascript", "data", "vbscript"})
                 if (*s == never) return Fail(item, "openSchemes must not list " + *s);
             out.push_back(*s);
@@ -113,15 +113,15 @@ platform::Result<Config> ParseConfig(std::string_view text, const std::string& f
     const toml::node& page = *app->get("storePage");
     const std::string_view scheme = "https://";
     if (config.storePage.rfind(scheme, 0) != 0 || config.storePage.size() == scheme.size()) {
-        r.Fail(page, "storePage must start with https:// and name a host, found \"" +
-                         config.storePage + "\"");
+        r.Fail(page, "storePage must start with https:// and name a host, found " +
+                         platform::Excerpt(config.storePage));
         return fail();
     }
     if (config.storePage.find_first_of("?#") != std::string::npos) {
         r.Fail(page,
                "storePage must be the page without ?... or #...; the game adds ?id=, "
-               "found \"" +
-                   config.storePage + "\"");
+               "found " +
+                   platform::Excerpt(config.storePage));
         return fail();
     }
 
@@ -152,19 +152,18 @@ platform::Result<Config> ParseConfig(std::string_view text, const std::string& f
     if (!consent) return fail();
     if (!r.Word(*consent, "geography", "[consent]", config.consentGeography)) return fail();
     if (config.consentGeography != "eea" && config.consentGeography != "other") {
-        r.Fail(*consent->get("geography"),
-               "geography must be \"eea\" or \"other\", found \"" + config.consentGeography + "\"");
+        r.Fail(*consent->get("geography"), "geography must be \"eea\" or \"other\", found " +
+                                               platform::Excerpt(config.consentGeography));
         return fail();
     }
     return config;
 }
 
 platform::Result<Config> LoadConfig(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return platform::Result<Config>::Fail(path.string() + ": cannot read the config file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseConfig(text.str(), path.string());
+    // A config file is a few lines; a megabyte is a mistaken path.
+    const auto text = platform::ReadTextFile(path, "config file", 1u << 20);
+    if (!text) return platform::Result<Config>::Fail(text.error());
+    return ParseConfig(*text, path.string());
 }
 
 }  // namespace content

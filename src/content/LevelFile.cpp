@@ -1,16 +1,25 @@
 // LevelFile: reads assets/levels.toml with toml++ and checks every rule, naming line and column.
 #include "content/LevelFile.h"
 
+#include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <set>
 #include <sstream>
 
 #include "content/TomlReader.h"
+#include "platform/Excerpt.h"
+#include "platform/file/TextFile.h"
 
 namespace content {
 
 namespace {
+
+// Bounds that no real file comes near, so that a mistaken file cannot ask for all the memory.
+constexpr size_t kMaxFileBytes = 4u << 20;
+constexpr size_t kMaxLevels = 1000;
+constexpr size_t kMaxSlots = 64;
+constexpr size_t kMaxGroup = 8;
+constexpr double kLargestCoordinate = 100.0;
 
 // The shared reader, with the checks this file needs.
 class Reader : public TomlReader {
@@ -51,13 +60,21 @@ class Reader : public TomlReader {
             const toml::node& e = *a->get(i);
             if (!e.is_number())
                 return Fail(e, std::string(key) + " must hold numbers, found " + Show(e));
-            out[i] = static_cast<float>(e.value<double>().value_or(0.0));
+            // nan and inf are TOML numbers too; nothing in a tunnel is that far or that large.
+            const double v = e.value<double>().value_or(0.0);
+            if (!std::isfinite(v) || std::fabs(v) > kLargestCoordinate)
+                return Fail(e, std::string(key) + " must hold numbers between -" +
+                                   std::to_string(static_cast<int>(kLargestCoordinate)) + " and " +
+                                   std::to_string(static_cast<int>(kLargestCoordinate)) +
+                                   ", found " + Show(e));
+            out[i] = static_cast<float>(v);
         }
         return true;
     }
 
+    // The value as the message shows it; long ones are cut (see Excerpt).
     static std::string Show(const toml::node& n) {
-        if (auto s = n.value<std::string>()) return "\"" + *s + "\"";
+        if (auto s = n.value<std::string>()) return platform::Excerpt(*s);
         std::ostringstream o;
         if (n.is_array())
             o << *n.as_array();
@@ -65,7 +82,7 @@ class Reader : public TomlReader {
             return "a table";
         else
             n.visit([&o](const auto& v) { o << v; });
-        return o.str();
+        return platform::Excerpt(o.str(), 0);
     }
 };
 
@@ -124,6 +141,9 @@ bool ReadSlot(Reader& r, const toml::node& node, const std::string& where, SlotS
         const toml::node& g = *t->get("group");
         const toml::array* a = g.as_array();
         if (!a || a->empty()) return r.Fail(g, "group must be a list of one or more threats");
+        if (a->size() > kMaxGroup)
+            return r.Fail(g, "group must have at most " + std::to_string(kMaxGroup) +
+                                 " threats; found " + std::to_string(a->size()));
         out.group = true;
         out.threats.resize(a->size());
         for (size_t i = 0; i < a->size(); ++i)
@@ -156,6 +176,9 @@ bool ReadLevel(Reader& r, const toml::node& node, int index, int pieces, LevelSp
         return r.Fail(*threats, "threats must have at least " + std::to_string(pieces) +
                                     " slots, one per wall piece; found " +
                                     std::to_string(a->size()));
+    if (a->size() > kMaxSlots)
+        return r.Fail(*threats, "threats must have at most " + std::to_string(kMaxSlots) +
+                                    " slots; found " + std::to_string(a->size()));
     out.slots.resize(a->size());
     for (size_t i = 0; i < a->size(); ++i)
         if (!ReadSlot(r, *a->get(i), what + ", slot " + std::to_string(i), out.slots[i]))
@@ -212,6 +235,11 @@ platform::Result<LevelFile> ParseLevels(std::string_view text, const std::string
                "the file has no [[level]] tables");
         return fail();
     }
+    if (a->size() > kMaxLevels) {
+        r.Fail(*a->get(kMaxLevels), "the file has " + std::to_string(a->size()) +
+                                        " [[level]] tables; at most " + std::to_string(kMaxLevels));
+        return fail();
+    }
     file.levels.resize(a->size());
     for (size_t i = 0; i < a->size(); ++i)
         if (!ReadLevel(r, *a->get(i), static_cast<int>(i), file.pieces, file.levels[i]))
@@ -220,12 +248,9 @@ platform::Result<LevelFile> ParseLevels(std::string_view text, const std::string
 }
 
 platform::Result<LevelFile> LoadLevels(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return platform::Result<LevelFile>::Fail(path.string() + ": cannot read the level file");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return ParseLevels(text.str(), path.string());
+    const auto text = platform::ReadTextFile(path, "level file", kMaxFileBytes);
+    if (!text) return platform::Result<LevelFile>::Fail(text.error());
+    return ParseLevels(*text, path.string());
 }
 
 }  // namespace content

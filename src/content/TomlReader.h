@@ -10,6 +10,8 @@
 
 #include <toml++/toml.h>
 
+#include "platform/Excerpt.h"
+
 namespace content {
 
 // Collects the first mistake; every check returns false once one is found.
@@ -23,7 +25,8 @@ class TomlReader {
             root = toml::parse(text, file_);
             return true;
         } catch (const toml::parse_error& e) {
-            return Fail(e.source(), std::string(e.description()));
+            // The parser quotes what it saw, which may be a line break or any other byte.
+            return Fail(e.source(), platform::Excerpt(e.description(), 0, 300));
         }
     }
 
@@ -63,7 +66,7 @@ class TomlReader {
                 std::string list;
                 for (auto a : allowed)
                     list += (list.empty() ? "" : ", ") + std::string(a);
-                return Fail(node, "unknown key \"" + std::string(key.str()) + "\" in " + what +
+                return Fail(node, "unknown key " + platform::Excerpt(key.str()) + " in " + what +
                                       " (expected " + list + ")");
             }
         }

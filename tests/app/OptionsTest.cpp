@@ -73,6 +73,9 @@ struct BadCase {
 
 class OptionsRejects : public ::testing::TestWithParam<BadCase> {};
 
+// A megabyte of digits: the message shows the start of it and its size.
+const std::string kHugeValue(1 << 20, '7');
+
 TEST_P(OptionsRejects, WithOneLineAndExitCodeTwo) {
     std::vector<const char*> argv{"octaroll"};
     argv.insert(argv.end(), GetParam().args.begin(), GetParam().args.end());
@@ -104,7 +107,20 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{{"--seconds", "-0.5"}, "octaroll: --seconds: \"-0.5\" must not be negative"},
         BadCase{{"--seconds", "nan"}, "octaroll: --seconds: \"nan\" is not a number"},
         BadCase{{"--seconds", "1e999"}, "octaroll: --seconds: \"1e999\" is too large"},
+        BadCase{{"--seconds", "1e-400"},
+                "octaroll: --seconds: \"1e-400\" is too small to hold (it is all but 0); give 0 "
+                "or a time of a frame or more, such as 0.02"},
+        BadCase{
+            {"--seed", kHugeValue.c_str()},
+            "octaroll: --seed: \"" + std::string(60, '7') + "...\" (1048576 bytes) is too large"},
+        BadCase{{"--steering", "left\x1b[2J"},
+                "octaroll: --steering: \"left\\x1b[2J\" is not fixed or free"},
         BadCase{{"--seed", "-1"}, "octaroll: --seed: \"-1\" must not be negative"},
+        // Found by the fuzzer: what was typed is echoed on one line, its control bytes written out.
+        BadCase{{"--he\xcf"
+                 "dl\nss"},
+                "octaroll: unknown option --he\xcf"
+                "dl\\x0ass (see --help)"},
         BadCase{{"--seed", "18446744073709551616"},
                 "octaroll: --seed: \"18446744073709551616\" is too large"},
         BadCase{{"--headless=yes"}, "octaroll: --headless takes no value (see --help)"},

@@ -367,6 +367,32 @@ TEST_F(ProgramTest, AReplayPlaysThePlayersOwnKeysAndSteeringInAFolderOfItsOwn) {
     EXPECT_EQ(Lines(recorded.out).back(), Lines(replayed.out).back());
 }
 
+// A full disk (/dev/full takes no byte), a missing folder, a folder in the file's place: the run
+// fails with the reason, and no cut replay is left to be played later.
+TEST_F(ProgramTest, ARecordingThatCannotBeWrittenFailsTheRunSayingWhy) {
+    fs::create_directories(dir_ / "folder.replay");
+    const struct {
+        fs::path file;
+        const char* why;
+    } cases[] = {
+        {"/dev/full", "No space left on device"},
+        {dir_ / "missing" / "run.replay", "No such file or directory"},
+        {dir_ / "folder.replay", "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file.string());
+        const Outcome run =
+            Execute("--headless --frames 30 --fresh --seed 2 --record '" + c.file.string() + "'");
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_NE(run.err.find("cannot write the replay " + c.file.string() + " (" + c.why + ")"),
+                  std::string::npos)
+            << run.err;
+    }
+    EXPECT_TRUE(fs::exists("/dev/full")) << "a device is never removed";
+    EXPECT_FALSE(fs::exists(dir_ / "missing"));
+    EXPECT_TRUE(fs::is_directory(dir_ / "folder.replay"));
+}
+
 TEST_F(ProgramTest, ABrokenReplayIsNamedWithItsLine) {
     const fs::path file = dir_ / "bad.replay";
     std::ofstream(file) << "octaroll replay 1\nseed 3\nframe 4 jump high\n";

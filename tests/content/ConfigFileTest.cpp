@@ -57,7 +57,8 @@ TEST(ConfigFile, ListedSchemesAreKept) {
 TEST(ConfigFile, AMissingFileIsSaid) {
     const auto config = content::LoadConfig("/nonexistent/config.toml");
     ASSERT_FALSE(config);
-    EXPECT_EQ(config.error(), "/nonexistent/config.toml: cannot read the config file");
+    EXPECT_EQ(config.error(),
+              "/nonexistent/config.toml: cannot read the config file (No such file or directory)");
 }
 
 struct Broken {

@@ -145,10 +145,82 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
+// One small level whose slot list ends with `slots` (a TOML fragment), for the bounds below.
+std::string OneLevel(const std::string& slots, int levels = 1) {
+    std::string text = "[segment]\npieces = 8\n";
+    for (int i = 0; i < levels; ++i)
+        text +=
+            "[[level]]\nwall = \"#ff8000\"\ncrazyWall = \"#00ff00\"\nmaxThreats = 2\n"
+            "threatChance = 70\nthreats = [\n" +
+            std::string(8, ' ') + "{ type = \"Spin\" }, { type = \"Spin\" },\n" +
+            "{ type = \"Spin\" }, { type = \"Spin\" }, { type = \"Spin\" },\n" +
+            "{ type = \"Spin\" }, { type = \"Spin\" },\n" + slots + "\n]\n";
+    return text;
+}
+
+std::string Repeat(const std::string& piece, int times, const std::string& between = ", ") {
+    std::string out;
+    for (int i = 0; i < times; ++i)
+        out += (i ? between : "") + piece;
+    return out;
+}
+
+// Numbers a float cannot hold or a tunnel cannot use, and counts no level needs, each stop the
+// file at their line: nothing asks for all the memory or puts a threat at infinity.
+TEST(LevelFile, ValuesAndCountsOutsideTheirBoundsAreRefusedAtTheirLine) {
+    const struct {
+        const char* name;
+        std::string text;
+        int line;
+        const char* says;
+    } cases[] = {
+        {"nan", OneLevel("{ type = \"Spin\", size = [nan, 1, 1] }"), 12, "size must hold numbers"},
+        {"inf", OneLevel("{ type = \"Spin\", at = [0, -inf] }"), 12, "at must hold numbers"},
+        {"too large for a float", OneLevel("{ type = \"Spin\", range = [-1, 1e300] }"), 12,
+         "between -100 and 100"},
+        {"a number too large for its type",
+         OneLevel("{ type = \"Spin\" }")
+             .replace(OneLevel("").find("maxThreats = 2"), 14, "maxThreats = 99999999999999999999"),
+         6, ""},
+        {"too many slots", OneLevel(Repeat("{ type = \"Spin\" }", 60)), 8,
+         "at most 64 slots; found 67"},
+        {"too many in a group", OneLevel("{ group = [" + Repeat("{ type = \"Spin\" }", 9) + "] }"),
+         12, "at most 8 threats; found 9"},
+        {"too many levels", OneLevel("{ type = \"Spin\" }", 1001), 2 + 1000 * 11 + 1,
+         "at most 1000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto file = content::ParseLevels(c.text, "t.toml");
+        ASSERT_FALSE(file);
+        EXPECT_TRUE(file.error().starts_with("t.toml:" + std::to_string(c.line) + ":"))
+            << file.error();
+        EXPECT_NE(file.error().find(c.says), std::string::npos) << file.error();
+    }
+}
+
+TEST(LevelFile, AHugeBadValueIsCutInTheMessage) {
+    const std::string huge(1 << 20, 'z');
+    const auto file = content::ParseLevels(OneLevel("{ type = \"" + huge + "\" }"), "t.toml");
+    ASSERT_FALSE(file);
+    EXPECT_LT(file.error().size(), 400u);
+    EXPECT_NE(file.error().find("zzz...\" (1048576 bytes)"), std::string::npos) << file.error();
+}
+
+// Found by the fuzzer: the parser's own words quote what it saw, a line break too.
+TEST(LevelFile, AParseErrorIsOneLineWhateverTheParserSaw) {
+    const auto file = content::ParseLevels("[segment]\npieces = t\n\x1b[2J", "t.toml");
+    ASSERT_FALSE(file);
+    EXPECT_TRUE(file.error().starts_with("t.toml:2:")) << file.error();
+    EXPECT_EQ(file.error().find('\n'), std::string::npos) << file.error();
+    EXPECT_EQ(file.error().find('\x1b'), std::string::npos) << file.error();
+}
+
 TEST(LevelFile, MissingFileIsNamed) {
     const auto file = content::LoadLevels("/nonexistent/levels.toml");
     ASSERT_FALSE(file);
-    EXPECT_EQ(file.error(), "/nonexistent/levels.toml: cannot read the level file");
+    EXPECT_EQ(file.error(),
+              "/nonexistent/levels.toml: cannot read the level file (No such file or directory)");
 }
 
 }  // namespace

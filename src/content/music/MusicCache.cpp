@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "content/music/SynthRenderer.h"
+#include "platform/file/TextFile.h"
 
 namespace music {
 
@@ -65,6 +66,8 @@ uint16_t Get16(const std::string& s, size_t at) {
 }
 
 constexpr int kCacheChannels = 2;
+// Twenty minutes of 48 kHz stereo 16-bit: no track is that long.
+constexpr size_t kMaxFileBytes = 20u * 60 * 48000 * 2 * 2;
 
 // After a track's name: "<16 hex digits>.wav.part" (an older program's) or
 // "<16 hex digits>.wav.<pid>.part" of a process that is gone.
@@ -133,7 +136,12 @@ bool MusicCache::WriteWav(const std::filesystem::path& path, const std::vector<f
     out.write(pcm.data(), static_cast<std::streamsize>(pcm.size()));
     out.close();
     if (!out) {
-        error = path.string() + ": cannot be written";
+        const int why = errno;
+        error = path.string() + ": cannot be written" +
+                (why ? " (" + std::string(std::strerror(why)) + ")" : std::string());
+        // Half a file helps no one, and on a full disk it holds the space that is missing.
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
         return false;
     }
     return true;
@@ -142,17 +150,26 @@ bool MusicCache::WriteWav(const std::filesystem::path& path, const std::vector<f
 std::optional<std::vector<float>> MusicCache::Load(const std::string& name, uint64_t key,
                                                    std::string& why) const {
     const std::filesystem::path path = PathFor(name, key);
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
         why = path.string() + ": not rendered yet";
         return std::nullopt;
     }
-    std::string file(static_cast<size_t>(std::max<std::streamoff>(0, in.tellg())), '\0');
-    in.seekg(0);
-    in.read(file.data(), static_cast<std::streamsize>(file.size()));
-    if (!in) file.clear();
+    // Only a regular file of a sane size: a pipe or a device in its place must not hang or fill
+    // the memory.
+    auto read = platform::ReadTextFile(path, "cached track", kMaxFileBytes);
+    if (!read) {
+        why = read.error() + "; rendering again";
+        return std::nullopt;
+    }
+    return Decode(*read, path.string(), why);
+}
+
+std::optional<std::vector<float>> MusicCache::Decode(const std::string& file,
+                                                     const std::string& fileName,
+                                                     std::string& why) {
     auto refuse = [&](const std::string& what) {
-        why = path.string() + ": " + what + "; rendering again";
+        why = fileName + ": " + what + "; rendering again";
         return std::nullopt;
     };
     if (file.size() < 12 || file.compare(0, 4, "RIFF") != 0 || file.compare(8, 4, "WAVE") != 0)

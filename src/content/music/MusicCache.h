@@ -33,6 +33,9 @@ class MusicCache {
     // Interleaved stereo float samples, or nothing with why set.
     std::optional<std::vector<float>> Load(const std::string& name, uint64_t key,
                                            std::string& why) const;
+    // The checks and the samples of Load, on a file's bytes; `fileName` names it in `why`.
+    static std::optional<std::vector<float>> Decode(const std::string& file,
+                                                    const std::string& fileName, std::string& why);
     bool Store(const std::string& name, uint64_t key, const std::vector<float>& stereo,
                std::string& error) const;
 

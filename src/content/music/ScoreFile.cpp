@@ -2,14 +2,26 @@
 #include "content/music/ScoreFile.h"
 
 #include <charconv>
-#include <fstream>
 #include <map>
-#include <sstream>
 #include <vector>
+
+#include "platform/Excerpt.h"
+#include "platform/file/TextFile.h"
 
 namespace music {
 
 namespace {
+
+// A word of the file as a message quotes it: long ones are cut (see Excerpt).
+std::string Q(std::string_view word) {
+    return platform::Excerpt(word, '\'');
+}
+
+// Bounds no real track comes near (the longest has about a hundred bars), so that a mistaken file
+// cannot ask for all the memory or a render of days.
+constexpr size_t kMaxFileBytes = 1u << 20;
+constexpr size_t kMaxBars = 4096;
+constexpr size_t kMaxParts = 64;
 
 std::vector<std::string_view> Words(std::string_view line) {
     std::vector<std::string_view> words;
@@ -71,7 +83,9 @@ bool ParsePitch(std::string_view word, int& key) {
     int pc = 0;
     size_t used = 0;
     int octave = 0;
-    if (!PitchClass(word, pc, used) || !Int(word.substr(used), octave)) return false;
+    // Octaves -1..9 hold the MIDI keys; a larger one would overflow the sum below.
+    if (!PitchClass(word, pc, used) || !Int(word.substr(used), octave) || octave < -1 || octave > 9)
+        return false;
     key = 12 * (octave + 1) + pc;
     return key >= 0 && key <= 127;
 }
@@ -154,15 +168,14 @@ class Reader {
 
     bool Count(const std::vector<std::string_view>& w, size_t least, size_t most,
                const char* usage) {
-        if (w.size() < least || w.size() > most)
-            return Fail(std::string("'") + std::string(w[0]) + "' takes: " + usage);
+        if (w.size() < least || w.size() > most) return Fail(Q(w[0]) + " takes: " + usage);
         return true;
     }
 
     bool Range(std::string_view what, std::string_view word, int low, int high, int& out) {
         if (!Int(word, out) || out < low || out > high)
             return Fail(std::string(what) + " must be a whole number in " + std::to_string(low) +
-                        ".." + std::to_string(high) + ", not '" + std::string(word) + "'");
+                        ".." + std::to_string(high) + ", not " + Q(word));
         return true;
     }
 
@@ -182,8 +195,7 @@ class Reader {
             if (!Count(w, 2, 2, "tempo <beats per minute>")) return false;
             double bpm = 0;
             if (!Number(w[1], bpm) || bpm < 40 || bpm > 300)
-                return Fail("tempo must be 40..300 beats per minute, not '" + std::string(w[1]) +
-                            "'");
+                return Fail("tempo must be 40..300 beats per minute, not " + Q(w[1]));
             score_.tempo = bpm;
             return true;
         }
@@ -202,10 +214,10 @@ class Reader {
             if (!Count(w, 3, 3, "key <note> <mode>")) return false;
             size_t used = 0;
             if (!PitchClass(w[1], score_.keyRoot, used) || used != w[1].size())
-                return Fail("unknown key note '" + std::string(w[1]) + "' (A..G, # or b)");
+                return Fail("unknown key note " + Q(w[1]) + " (A..G, # or b)");
             if (!ParseMode(w[2], score_.scale))
-                return Fail("unknown mode '" + std::string(w[2]) +
-                            "' (major minor dorian phrygian lydian mixolydian harmonic)");
+                return Fail("unknown mode " + Q(w[2]) +
+                            " (major minor dorian phrygian lydian mixolydian harmonic)");
             return true;
         }
         if (op == "loop") {
@@ -216,8 +228,8 @@ class Reader {
         if (op == "chords") return ChordsLine(w);
         if (op == "form") return FormLine(w);
         if (op == "part") return PartLine(w);
-        return Fail("unknown statement '" + std::string(op) +
-                    "' (track tempo meter seed key loop instrument chords form part)");
+        return Fail("unknown statement " + Q(op) +
+                    " (track tempo meter seed key loop instrument chords form part)");
     }
 
     bool Options(const std::vector<std::string_view>& w, size_t from,
@@ -232,7 +244,7 @@ class Reader {
                     if (!names.empty()) names += ' ';
                     names.append(n).append("=");
                 }
-                return Fail("unknown option '" + std::string(w[i]) + "' (" + names + ")");
+                return Fail("unknown option " + Q(w[i]) + " (" + names + ")");
             }
             out[name] = w[i].substr(eq + 1);
         }
@@ -264,13 +276,13 @@ class Reader {
     bool ChordsLine(const std::vector<std::string_view>& w) {
         if (!Count(w, 3, 999, "chords <name> <chord>...")) return false;
         const std::string name(w[1]);
-        if (progressions_.count(name)) return Fail("chords '" + name + "' are declared twice");
+        if (progressions_.count(name)) return Fail("chords " + Q(name) + " are declared twice");
         std::vector<Chord> bars;
         for (size_t i = 2; i < w.size(); ++i) {
             Chord chord;
             if (!ParseChord(w[i], chord))
-                return Fail("unknown chord '" + std::string(w[i]) +
-                            "' (a root A..G with # or b, then one of: m 7 m7 maj7 sus2 sus4 dim "
+                return Fail("unknown chord " + Q(w[i]) +
+                            " (a root A..G with # or b, then one of: m 7 m7 maj7 sus2 sus4 dim "
                             "5, or nothing)");
             bars.push_back(chord);
         }
@@ -289,8 +301,10 @@ class Reader {
             }
             auto it = progressions_.find(std::string(word));
             if (it == progressions_.end())
-                return Fail("form names chords '" + std::string(word) +
-                            "' that are not declared above");
+                return Fail("form names chords " + Q(word) + " that are not declared above");
+            if (score_.bars.size() + it->second.size() * static_cast<size_t>(times) > kMaxBars)
+                return Fail("the form has more than " + std::to_string(kMaxBars) +
+                            " bars; no track is that long");
             for (int t = 0; t < times; ++t)
                 score_.bars.insert(score_.bars.end(), it->second.begin(), it->second.end());
         }
@@ -307,10 +321,9 @@ class Reader {
         part.line = line_;
         if (!Range("channel", w[1], 1, 16, part.channel)) return false;
         if (!ParseKind(w[2], part.kind))
-            return Fail("unknown part kind '" + std::string(w[2]) + "' (chord tones drum melody)");
+            return Fail("unknown part kind " + Q(w[2]) + " (chord tones drum melody)");
         if (!ParsePitch(w[3], part.pitch))
-            return Fail("pitch must be a note such as C4 or a MIDI number 0..127, not '" +
-                        std::string(w[3]) + "'");
+            return Fail("pitch must be a note such as C4 or a MIDI number 0..127, not " + Q(w[3]));
         if (!Range("steps", w[4], 1, 64, part.stepsPerBar)) return false;
         for (char c : w[5])
             if (c != '|') part.pattern += c;
@@ -335,8 +348,7 @@ class Reader {
             const size_t dash = bars.find('-');
             if (dash == std::string_view::npos ||
                 !Range("first bar", bars.substr(0, dash), 1, 999, part.firstBar))
-                return Fail("bars must be A-B or A- (1-based, inclusive), not '" +
-                            std::string(bars) + "'");
+                return Fail("bars must be A-B or A- (1-based, inclusive), not " + Q(bars));
             if (dash + 1 < bars.size() &&
                 !Range("last bar", bars.substr(dash + 1), part.firstBar, 999, part.lastBar))
                 return false;
@@ -347,6 +359,8 @@ class Reader {
         if (!found)
             return Fail("channel " + std::to_string(part.channel) +
                         " has no instrument; declare it with 'instrument' first");
+        if (score_.parts.size() >= kMaxParts)
+            return Fail("more than " + std::to_string(kMaxParts) + " parts");
         score_.parts.push_back(part);
         return true;
     }
@@ -379,11 +393,9 @@ platform::Result<Score> ParseScore(std::string_view text, const std::string& fil
 }
 
 platform::Result<Score> LoadScore(const std::filesystem::path& path, std::string& text) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return platform::Result<Score>::Fail(path.string() + ": cannot be read");
-    std::ostringstream contents;
-    contents << in.rdbuf();
-    text = contents.str();
+    auto read = platform::ReadTextFile(path, "note file", kMaxFileBytes);
+    if (!read) return platform::Result<Score>::Fail(read.error());
+    text = std::move(*read);
     return ParseScore(text, path.string());
 }
 

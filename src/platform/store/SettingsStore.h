@@ -8,19 +8,33 @@
 // WAL journal with synchronous FULL, so every SetInt/EraseAll is on disk when it returns. Keys
 // are compared byte for byte (case and embedded NULs count) and always reach SQLite as bound
 // parameters, so any text is a valid key.
-// Open() never fails and never throws:
-// - a file that is corrupt, not a database, unreadable, or whose settings table has another
-//   shape (checked read-only first, so it is found exactly as it was) is renamed aside to
-//   octaroll.db.corrupt-<UTC timestamp, e.g. 20261223T061500Z> (with its -wal/-shm/-journal
-//   under the same new name; "-2", "-3"... is appended if that name is taken), a fresh store is
-//   created in its place, and one warning names both files;
-// - a data folder that cannot be created or written, or a database that cannot be created,
-//   gives an in-memory store (values last until the program ends) and one warning naming the
-//   folder; the folder and any file in it are left as they were.
+//
+// One process at a time: while a store is open it holds an exclusive lock (flock) on
+// <data folder>/octaroll.lock, which the system drops when the process ends, however it ends. A
+// second Open of the same folder, from another process or this one, finds the lock taken and is
+// refused with a message naming the holder; values are read once at open and written back from
+// that copy, so two writers would undo each other's progress.
+//
+// Open() never throws, and only a store someone else holds is refused:
+// - a file that SQLite reports as malformed (or not a database, or of a schema format it cannot
+//   read), a settings table of another shape, or something that is not a regular file in its
+//   place (a folder, a pipe) is damaged. Every row that can still be read is copied into a new
+//   store first; then the damaged file is renamed aside to octaroll.db.corrupt-<UTC timestamp,
+//   e.g. 20261223T061500Z> (with its -wal/-shm/-journal under the same new name; "-2", "-3"...
+//   is appended if that name is taken), and one warning names both files and says how many
+//   settings were kept;
+// - a file that cannot be read or written right now (an I/O error, no permission, a read-only
+//   file or folder, a lock held by another program) is not damage: it is left exactly as it is,
+//   this launch runs from memory with every value that could be read from it, one warning says
+//   so, and the next launch tries again;
+// - a data folder that cannot be created or written gives an in-memory store (values last until
+//   the program ends) and one warning naming the folder; the folder and any file in it are left
+//   as they were.
 // Reads are served from a copy of the table loaded at open, so they never touch the disk. If a
 // write later fails (disk full, I/O error), one error is logged, the value stays in memory so
 // reads in this run still see it, and every later SetInt/EraseAll retries the unsaved changes;
-// when a retry succeeds they are all on disk and one info line says so.
+// when a retry succeeds they are all on disk and one info line says so. Changes still unsaved
+// when the store closes are named in one last error.
 // A readable value is never silently dropped. Main thread only.
 #pragma once
 
@@ -47,8 +61,11 @@ class SettingsStore {
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
-    // Opens or creates <dataFolder>/octaroll.db (creating the folder), as described above.
-    static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& dataFolder);
+    // Opens or creates <dataFolder>/octaroll.db (creating the folder), as described above. When
+    // another store holds the folder: null, with `inUse` saying who; without `inUse`, a store in
+    // memory and one warning instead.
+    static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& dataFolder,
+                                               std::string* inUse = nullptr);
 
     int64_t GetInt(std::string_view key, int64_t defaultValue = 0) const;
     void SetInt(std::string_view key, int64_t value);
@@ -73,9 +90,12 @@ class SettingsStore {
     // Returns SQLITE_OK, or the code of what failed: the connection is closed again and `reason`
     // says why.
     int Connect(const std::string& filename, std::string& reason);
+    // Reads the settings table into values_; SQLITE_OK or the code of what failed.
+    int LoadValues(const std::string& filename, std::string& reason);
     void Disconnect();
-    // Writes the unsaved changes in one transaction; false (and one error) if it cannot.
-    bool Flush();
+    // Writes the unsaved changes in one transaction; false if it cannot, with one error the
+    // first time (every time when `closing`).
+    bool Flush(bool closing = false);
 
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
@@ -86,6 +106,8 @@ class SettingsStore {
     std::set<std::string, std::less<>> unsavedKeys_;
     bool unsavedErase_ = false;
     bool writeFailing_ = false;
+    // The folder's lock (see above), or -1.
+    int lockFd_ = -1;
 };
 
 }  // namespace store

@@ -3,9 +3,12 @@
 #include "content/music/MusicCache.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -54,7 +57,8 @@ TEST_F(MusicCacheTest, AStoredTrackLoadsBackWithinSixteenBitPrecision) {
         ASSERT_NEAR((*loaded)[i], track[i], 1.0f / 32767) << i;
 
     EXPECT_FALSE(cache.Load("Crazy Run 1", 8, why)) << "another key is another version";
-    EXPECT_FALSE(fs::exists(cache.PathFor("Crazy Run 1", 7).string() + ".part"));
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_FALSE(entry.path().string().ends_with(".part")) << entry.path();
 }
 
 TEST_F(MusicCacheTest, DamagedFilesAreRefusedWithTheReason) {
@@ -151,3 +155,62 @@ TEST_F(MusicCacheTest, AnotherProcesssStoreUnderWayIsLeftAloneAndAGoneOnesIsClea
 }
 
 }  // namespace
+
+namespace {
+
+// A file-size limit makes every write past it fail as a full disk does (EFBIG instead of
+// ENOSPC), in this process only; SIGXFSZ is ignored so the write reports it instead of a kill.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        signal(SIGXFSZ, oldHandler_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+  private:
+    rlimit old_{};
+    sighandler_t oldHandler_ = SIG_DFL;
+};
+
+}  // namespace
+
+TEST_F(MusicCacheTest, AFullDiskFailsTheStoreAloudAndLeavesNoPartFile) {
+    music::MusicCache cache(folder);
+    std::string error;
+    ASSERT_TRUE(cache.Store("Menu", 1, track, error)) << error;
+    std::vector<float> longer(200000, 0.25f);
+    {
+        const FileSizeLimit full(64 * 1024);
+        EXPECT_FALSE(cache.Store("Menu", 2, longer, error));
+    }
+    EXPECT_NE(error.find("cannot be written"), std::string::npos) << error;
+    EXPECT_NE(error.find("too large"), std::string::npos) << "the system's reason: " << error;
+    for (const auto& entry : fs::directory_iterator(folder))
+        EXPECT_FALSE(entry.path().string().ends_with(".part")) << entry.path();
+    std::string why;
+    EXPECT_TRUE(cache.Load("Menu", 1, why)) << "the older version stays usable: " << why;
+    EXPECT_FALSE(cache.Load("Menu", 2, why));
+}
+
+TEST_F(MusicCacheTest, SomethingOtherThanAFileInATracksPlaceIsRefusedAtOnce) {
+    music::MusicCache cache(folder);
+    fs::create_directories(folder);
+    const fs::path path = cache.PathFor("Menu", 3);
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    std::string why;
+    EXPECT_FALSE(cache.Load("Menu", 3, why)) << "a pipe with no writer must not hang the load";
+    EXPECT_NE(why.find("pipe"), std::string::npos) << why;
+    fs::remove(path);
+    fs::create_directory(path);
+    EXPECT_FALSE(cache.Load("Menu", 3, why));
+    EXPECT_NE(why.find("folder"), std::string::npos) << why;
+}

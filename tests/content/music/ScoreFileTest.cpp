@@ -115,6 +115,11 @@ TEST(ScoreFileTest, TheFirstMistakeIsReportedWithItsLine) {
         {"part 1 strum C4 1 x", "bad.txt:4: unknown part kind 'strum'"},
         {"part 1 chord H4 1 x", "bad.txt:4: pitch must be a note"},
         {"part 1 chord 200 1 x", "bad.txt:4: pitch must be a note"},
+        {"part 1 chord C2147483647 1 x", "bad.txt:4: pitch must be a note"},
+        {"part 1 chord C10 1 x", "bad.txt:4: pitch must be a note"},
+        {"part 1 chord C99999999999 1 x", "bad.txt:4: pitch must be a note"},
+        {"form a*999 a*999 a*999 a*999 a*999", "bad.txt:4: the form has more than 4096 bars"},
+        {"tempo 1e999", "bad.txt:4: tempo must be 40..300"},
         {"part 1 drum 36 4 x.o.", "bad.txt:4: pattern has 'o'; a drum part takes"},
         {"part 1 tones C4 4 01x2", "bad.txt:4: pattern has 'x'; a tones part takes"},
         {"part 1 melody C4 4 x.x", "bad.txt:4: pattern has 3 steps, not a whole number"},
@@ -129,6 +134,14 @@ TEST(ScoreFileTest, TheFirstMistakeIsReportedWithItsLine) {
         ASSERT_FALSE(score) << c.line;
         EXPECT_EQ(score.error().rfind(c.expected, 0), 0u) << c.line << "\n  got: " << score.error();
     }
+}
+
+TEST(ScoreFileTest, AHugeBadWordIsCutInTheMessage) {
+    const std::string text = "track T\ntempo " + std::string(1 << 20, '9') + "\n";
+    const auto score = music::ParseScore(text, "bad.txt");
+    ASSERT_FALSE(score);
+    EXPECT_LT(score.error().size(), 200u);
+    EXPECT_NE(score.error().find("999...' (1048576 bytes)"), std::string::npos) << score.error();
 }
 
 TEST(ScoreFileTest, WhatIsMissingAtTheEndNamesTheLineThatNeedsIt) {
@@ -154,7 +167,9 @@ TEST(ScoreFileTest, AMissingFileIsNamed) {
     std::string text;
     auto score = music::LoadScore("/nonexistent/octaroll/song.txt", text);
     ASSERT_FALSE(score);
-    EXPECT_EQ(score.error(), "/nonexistent/octaroll/song.txt: cannot be read");
+    EXPECT_EQ(
+        score.error(),
+        "/nonexistent/octaroll/song.txt: cannot read the note file (No such file or directory)");
 }
 
 }  // namespace

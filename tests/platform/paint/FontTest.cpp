@@ -1,5 +1,6 @@
 // FontTest: DejaVu Sans loads through fontconfig with sane metrics; glyphs bake once, on demand,
 // into an atlas that grows without moving them; bad fonts and sizes fail with one clear line.
+#include "TempFolder.h"
 #include "platform/paint/Font.h"
 
 #include <cmath>
@@ -210,7 +211,8 @@ TEST(Font, BadFilesAndSizesFailWithOneLine) {
     std::ifstream in(kDejaVuFile, std::ios::binary);
     ASSERT_TRUE(in) << kDejaVuFile;
     const std::string real{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const std::string dir = ::testing::TempDir();
+    const testing_support::TempFolder folder("octaroll-font-test");
+    const std::string dir = folder.path().string() + "/";
     auto write = [&](const std::string& name, const std::string& bytes) {
         const std::string path = dir + name;
         std::ofstream(path, std::ios::binary) << bytes;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/log/Log.h"
+#include "platform/store/StoreFiles.h"
 
 namespace {
 
@@ -27,14 +28,8 @@ using logging::Level;
 using store::SettingsStore;
 using testing::HasSubstr;
 
-std::string ReadBytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
+using storetest::ReadBytes;
+using storetest::WriteBytes;
 
 // Runs SQL on its own connection to `file`, as another program (or the sqlite3 shell) would.
 void RunSql(const fs::path& file, const char* sql) {

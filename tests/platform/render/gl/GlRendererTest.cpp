@@ -7,6 +7,7 @@
 
 #include "GlContext.h"
 #include "Picture.h"
+#include "TempFolder.h"
 #include "effects/BendScript.h"
 #include "platform/Engine.h"
 #include "platform/log/Log.h"
@@ -352,9 +353,8 @@ TEST_F(GlRendererTest, TheFirstCameraClearsAndAFrameWithoutCamerasIsBlack) {
 TEST(GlRendererInitTest, AShaderThatCannotBeBuiltIsNamedWithTheCompilersWords) {
     GlContext* ctx = GlContext::Get();
     if (!ctx) GTEST_SKIP() << GlContext::why();
-    const std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("octaroll-shaders-" + std::to_string(getpid()));
-    std::filesystem::remove_all(dir);
+    const testing_support::TempFolder folder("octaroll-shaders");
+    const std::filesystem::path dir = folder / "shaders";
     std::filesystem::copy(ctx->Settings().shaderDir, dir);
     struct Case {
         const char* file;
@@ -390,7 +390,6 @@ TEST(GlRendererInitTest, AShaderThatCannotBeBuiltIsNamedWithTheCompilersWords) {
     EXPECT_NE(error.find(ctx->gles() ? "needed OpenGL 3.3 core" : "needed OpenGL ES 3.0"),
               std::string::npos)
         << error;
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// TextFileTest: the files given on the command line (a script, a replay) are read only when they
-// are regular files of a sane size; anything else is one message naming the file, at once.
-#include "app/TextFile.h"
+// TextFileTest: the files the game is given (a script, a replay, the levels, the config, a note
+// file) are read only when they are regular files of a sane size; anything else is one message
+// naming the file, at once.
+#include "platform/file/TextFile.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +14,9 @@
 
 #include "app/Replay.h"
 #include "app/Script.h"
+#include "content/ConfigFile.h"
+#include "content/LevelFile.h"
+#include "content/music/ScoreFile.h"
 
 namespace {
 
@@ -32,10 +36,10 @@ class TextFileTest : public ::testing::Test {
 TEST_F(TextFileTest, AFileWithinTheBoundIsReadWhole) {
     const std::string text = std::string("at 0 quit\n") + std::string(90, '#');
     std::ofstream(dir_ / "script.txt", std::ios::binary) << text;
-    const auto read = app::ReadTextFile(dir_ / "script.txt", "script", text.size());
+    const auto read = platform::ReadTextFile(dir_ / "script.txt", "script", text.size());
     ASSERT_TRUE(read) << read.error();
     EXPECT_EQ(*read, text);
-    const auto empty = app::ReadTextFile("/dev/null", "script", 10);
+    const auto empty = platform::ReadTextFile("/dev/null", "script", 10);
     EXPECT_FALSE(empty) << "a device, even an empty one, is not a file";
 }
 
@@ -68,6 +72,13 @@ TEST_F(TextFileTest, EveryReaderRefusesWhatIsNotARegularFileOfASaneSize) {
     const Reader readers[] = {
         {"script", [](const fs::path& p) { return app::Script::Load(p).error(); }},
         {"replay", [](const fs::path& p) { return app::Replay::Load(p).error(); }},
+        {"level file", [](const fs::path& p) { return content::LoadLevels(p).error(); }},
+        {"config file", [](const fs::path& p) { return content::LoadConfig(p).error(); }},
+        {"note file",
+         [](const fs::path& p) {
+             std::string text;
+             return music::LoadScore(p, text).error();
+         }},
     };
     for (const Reader& reader : readers)
         for (const Thing& thing : things) {
@@ -81,11 +92,11 @@ TEST_F(TextFileTest, EveryReaderRefusesWhatIsNotARegularFileOfASaneSize) {
 
 TEST_F(TextFileTest, AFileLargerThanTheBoundIsRefusedNamingTheBound) {
     std::ofstream(dir_ / "big.txt", std::ios::binary) << std::string((3u << 20) + 1, 'x');
-    const auto read = app::ReadTextFile(dir_ / "big.txt", "replay", 3u << 20);
+    const auto read = platform::ReadTextFile(dir_ / "big.txt", "replay", 3u << 20);
     ASSERT_FALSE(read);
     EXPECT_EQ(read.error(),
               (dir_ / "big.txt").string() + ": cannot read the replay (larger than 3 MB)");
-    EXPECT_TRUE(app::ReadTextFile(dir_ / "big.txt", "replay", (3u << 20) + 1));
+    EXPECT_TRUE(platform::ReadTextFile(dir_ / "big.txt", "replay", (3u << 20) + 1));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// TextFile: reads a file given on the command line (a script, a replay) whole, within bounds.
+// TextFile: reads a file the game is given (a script, a replay, the levels, a note file) whole,
+// within bounds.
 //
 // Only a regular file is read: a folder, a FIFO, a device such as /dev/zero or a socket is
 // refused at once (a FIFO is opened without waiting for a writer, so nothing hangs), and so is a
@@ -10,11 +11,11 @@
 #include <filesystem>
 #include <string>
 
-#include "app/Result.h"
+#include "platform/Result.h"
 
-namespace app {
+namespace platform {
 
 Result<std::string> ReadTextFile(const std::filesystem::path& file, const std::string& what,
                                  size_t maxBytes);
 
-}  // namespace app
+}  // namespace platform

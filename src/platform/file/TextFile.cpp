@@ -1,5 +1,5 @@
 // TextFile: open without blocking, check what was opened, read up to the bound.
-#include "app/TextFile.h"
+#include "platform/file/TextFile.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace app {
+namespace platform {
 
 namespace {
 
@@ -77,4 +77,4 @@ Result<std::string> ReadTextFile(const std::filesystem::path& file, const std::s
     return text;
 }
 
-}  // namespace app
+}  // namespace platform
