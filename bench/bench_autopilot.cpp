@@ -1,6 +1,7 @@
 // bench_autopilot: a steady frame of a run the autopilot plays, watched by the liveness guard, and
 // the heap allocations such a frame makes, the autopilot's and the guard's part apart (that part
-// makes none); and a read of the screens.
+// makes none), for the perfect pilot and for the person the difficulty chart plays; and a read
+// of the screens.
 #include <benchmark/benchmark.h>
 
 #include "CountingAllocator.h"
@@ -39,7 +40,8 @@ struct Game {
     std::unique_ptr<autopilot::LivenessGuard> guard;
     Counted counted;
 
-    bool Build(benchmark::State& state, int storedLevel) {
+    bool Build(benchmark::State& state, int storedLevel,
+               const autopilot::Skill& skill = autopilot::Skill::perfect) {
         const auto levels =
             content::LoadLevels(std::string(OCTAROLL_SOURCE_DIR) + "/assets/levels.toml");
         if (!levels) {
@@ -50,7 +52,7 @@ struct Game {
         engine.adverts = std::make_unique<outside::LocalAdverts>(engine.scene);
         engine.review = std::make_unique<outside::LocalReview>(engine.scene);
         content::BuildGameScene(engine, *levels);
-        pilot = std::make_unique<autopilot::Autopilot>(engine);
+        pilot = std::make_unique<autopilot::Autopilot>(engine, skill);
         guard = std::make_unique<autopilot::LivenessGuard>(engine);
         guard->watched = pilot.get();
         counted.inner = guard.get();
@@ -63,9 +65,9 @@ struct Game {
     }
 };
 
-void BM_AutopilotRunFrame(benchmark::State& state) {
+void RunFrame(benchmark::State& state, const autopilot::Skill& skill) {
     Game game;
-    if (!game.Build(state, 9)) return;  // level 10 as the player counts
+    if (!game.Build(state, 9, skill)) return;  // level 10 as the player counts
     platform::Engine& engine = game.engine;
     // The autopilot steers for real, but nothing it misses ends the run, and the level stays:
     // a hit or a level-up would end the steady state being measured.
@@ -102,7 +104,20 @@ void BM_AutopilotRunFrame(benchmark::State& state) {
     state.counters["steps"] = game.pilot->steps() - steps;
     state.counters["stalls"] = game.guard->stalls();
 }
+void BM_AutopilotRunFrame(benchmark::State& state) {
+    RunFrame(state, autopilot::Skill::perfect);
+}
 BENCHMARK(BM_AutopilotRunFrame)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(3600)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(false);
+
+// The person keeps a quarter of a second of what it saw.
+void BM_AutopilotRunFramePerson(benchmark::State& state) {
+    RunFrame(state, autopilot::Skill::person);
+}
+BENCHMARK(BM_AutopilotRunFramePerson)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(3600)
     ->Repetitions(3)

@@ -3,6 +3,8 @@
 // For every level and mode it plays --seeds runs of the real game headless, the autopilot at the
 // keys (it presses Play on the main menu as a player would), with the level kept from rising,
 // and notes the score (segments passed) at the first hit, or --cap when it gets that far. The
+// autopilot plays as a person (--skill person, the default): the perfect pilot gets through
+// nearly every level and would chart nothing. The
 // chart shows the median per level and mode, with the level's score target; the table on stdout
 // gives the same figures with their quartiles.
 // Exit status: 0 when the chart is written, 1 when a run or the chart fails, 2 for bad options.
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,14 +42,14 @@ struct Outcome {
     float target = 0.0f;  // the level's score target, as the tunnel builder set it
 };
 
-Outcome ScoreAtFirstHit(const content::LevelFile& levels, int level, bool crazy, uint64_t seed,
-                        int cap) {
+Outcome ScoreAtFirstHit(const content::LevelFile& levels, const autopilot::Skill& skill, int level,
+                        bool crazy, uint64_t seed, int cap) {
     platform::Engine engine(seed);
     engine.adverts = std::make_unique<outside::LocalAdverts>(engine.scene);
     engine.settings->SetInt("Level", level);
     engine.settings->SetInt("CrazyMode", crazy ? 1 : 0);
     content::BuildGameScene(engine, levels);
-    autopilot::Autopilot pilot(engine);
+    autopilot::Autopilot pilot(engine, skill);
     engine.inputSource = &pilot;
     engine.Frame(kFrame);
     Outcome outcome;
@@ -68,6 +71,17 @@ Outcome ScoreAtFirstHit(const content::LevelFile& levels, int level, bool crazy,
     return outcome;
 }
 
+// What the skill is, in a few words for the chart.
+std::string Describe(const autopilot::Skill& skill) {
+    char text[160];
+    std::snprintf(text, sizeof text, "%s in view, %.2f s to react, up to %.2f s late, %s",
+                  skill.lookAhead > 0 ? (std::to_string(skill.lookAhead) + " segments").c_str()
+                                      : "the whole tunnel",
+                  skill.reaction, skill.lateness,
+                  skill.foreseesSwings ? "foresight of swings" : "no foresight of swings");
+    return text;
+}
+
 float Quantile(std::vector<int> v, float q) {
     if (v.empty()) return -1;
     std::sort(v.begin(), v.end());
@@ -86,12 +100,33 @@ int main(int argc, char** argv) {
     std::filesystem::path out =
         std::filesystem::path(OCTAROLL_SOURCE_DIR) / "docs" / "difficulty.png";
     int seeds = 20, cap = 500, jobs = 4, width = 1280, height = 560;
+    std::string skillName = "person";
     app.add_option("--levels-file", levelsFile, "the level file")->check(CLI::ExistingFile);
     app.add_option("--out", out, "the chart, a PNG (default docs/difficulty.png)");
     app.add_option("--seeds", seeds, "runs a level and mode (default 20)")
         ->check(CLI::Range(1, 1000));
     app.add_option("--cap", cap, "a run that scores this much counts as cleared (default 500)")
         ->check(CLI::Range(10, 100000));
+    app.add_option(
+           "--skill", skillName,
+           "how the autopilot plays: " + std::string(autopilot::Skill::names) + " (default person)")
+        ->check([](const std::string& name) {
+            return autopilot::Skill::Named(name)
+                       ? std::string()
+                       : "not a skill: " + name + " (" + std::string(autopilot::Skill::names) + ")";
+        });
+    std::optional<float> reaction, lateness;
+    std::optional<int> lookAhead;
+    std::optional<std::string> swings;
+    app.add_option("--reaction", reaction, "the skill's reaction time, seconds")
+        ->check(CLI::Range(0.0f, 2.0f));
+    app.add_option("--look-ahead", lookAhead, "the skill's segments in view (0: all)")
+        ->check(CLI::Range(0, 100));
+    app.add_option("--lateness", lateness, "the skill's latest press, seconds")
+        ->check(CLI::Range(0.0f, 1.0f));
+    app.add_option("--swings", swings,
+                   "foresee|straight: whether the skill foresees a swing's turn")
+        ->check(CLI::IsMember({"foresee", "straight"}));
     app.add_option("--jobs", jobs, "processes (default 4)")->check(CLI::Range(1, 64));
     app.add_option("--width", width, "chart width in pixels (default 1280)")
         ->check(CLI::Range(200, 8000));
@@ -108,13 +143,19 @@ int main(int argc, char** argv) {
         return 2;
     }
     const int count = static_cast<int>(levels->levels.size());
+    autopilot::Skill skill = *autopilot::Skill::Named(skillName);
+    if (reaction) skill.reaction = *reaction;
+    if (lookAhead) skill.lookAhead = *lookAhead;
+    if (lateness) skill.lateness = *lateness;
+    if (swings) skill.foreseesSwings = *swings == "foresee";
 
     // One job a level and mode: its runs, one score a seed.
     const int jobsCount = 2 * count;
     const auto work = [&](int i) {
         std::ostringstream s;
         for (int k = 0; k < seeds; ++k) {
-            const Outcome o = ScoreAtFirstHit(*levels, i / 2, i % 2 == 1, 1 + k * 7919 + i, cap);
+            const Outcome o =
+                ScoreAtFirstHit(*levels, skill, i / 2, i % 2 == 1, 1 + k * 7919 + i, cap);
             if (k == 0) s << o.target << ' ';
             s << o.score << ' ';
         }
@@ -125,10 +166,11 @@ int main(int argc, char** argv) {
         tools::RunInWorkers(jobsCount, jobs, work, workerFailed);
 
     fairness::Chart chart;
-    chart.title = "How far the autopilot gets at each level";
-    chart.subtitle = "median score at its first hit over " + std::to_string(seeds) +
-                     " seeded runs, the level held; a bar at the top reached " +
-                     std::to_string(cap);
+    chart.title = "How far the autopilot gets at each level, playing as " +
+                  std::string(skill.name == "person" ? "a person" : "the perfect pilot");
+    chart.subtitle =
+        Describe(skill) + ": median score at its first hit over " + std::to_string(seeds) +
+        " seeded runs, the level held; a bar at the top reached " + std::to_string(cap);
     chart.axis = "score at the first hit";
     chart.top = static_cast<float>(cap);
     chart.series = {{"normal", {0.25f, 0.62f, 1.0f, 1.0f}, {}},

@@ -2,6 +2,7 @@
 // each mistake gets one plain line.
 #include "app/Options.h"
 
+#include "autopilot/Autopilot.h"
 #include "platform/Excerpt.h"
 #include "platform/outside/LocalAdverts.h"
 
@@ -183,6 +184,15 @@ std::variant<Options, ParseExit> ParseOptions(int argc, const char* const* argv)
     addFlag("--stats", options.stats, "Print the run's figures as one JSON line at exit");
     addFlag("--mobile", options.mobile, "Report a mobile platform: touches steer");
     addFlag("--autoplay", options.autoplay, "Let the autopilot play (clicks and keys only)");
+    addValue("--autoplay-skill", std::string(autopilot::Skill::names),
+             "How the autopilot steers: perfect (the default) or as a person (a few segments "
+             "in view, a reaction time late, presses a little late)",
+             [&](const std::string& name, const std::string& text) -> std::string {
+                 if (!autopilot::Skill::Named(text))
+                     return name + ": " + Quoted(text) + " is not perfect or person";
+                 options.autoplaySkill = text;
+                 return {};
+             });
     addValue("--record", "FILE", "Write the run's seed, options and input to FILE at the end",
              path(options.record));
     addValue("--replay", "FILE", "Play back a recorded run (its seed and options included)",
@@ -315,6 +325,8 @@ std::variant<Options, ParseExit> ParseOptions(int argc, const char* const* argv)
         return ParseExit{UsageExitCode,
                          {},
                          "octaroll: --replay gives the input itself; drop --autoplay and --script"};
+    if (options.autoplaySkill && !options.autoplay)
+        return ParseExit{UsageExitCode, {}, "octaroll: --autoplay-skill needs --autoplay"};
     if (options.autoplay && options.script)
         return ParseExit{
             UsageExitCode, {}, "octaroll: --autoplay and --script both give the input; pick one"};

@@ -51,6 +51,8 @@ struct Options {
     bool stats = false;
     bool mobile = false;    // the input reports a mobile platform: touches steer
     bool autoplay = false;  // the autopilot plays, through the input layer
+    // How the autopilot steers: perfect (absent) or person.
+    std::optional<std::string> autoplaySkill;
     std::optional<std::filesystem::path> record;  // write the run's input there at the end
     std::optional<std::filesystem::path> replay;  // play a recorded run back
     std::shared_ptr<const Replay> replayed;       // that run, once TakeReplayOptions read it

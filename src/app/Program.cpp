@@ -318,7 +318,7 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
 
     std::optional<autopilot::Autopilot> pilot;
     if (options.autoplay) {
-        pilot.emplace(engine);
+        pilot.emplace(engine, *autopilot::Skill::Named(options.autoplaySkill.value_or("perfect")));
         engine.inputSource = &*pilot;
     }
     std::optional<ReplaySource> playback;

@@ -258,6 +258,18 @@ Result<Replay> Replay::Parse(const std::string& text, const std::string& fileNam
     while (nextLine(line)) {
         ++number;
         if (line.empty()) continue;
+        // A replay is plain text, one event to a line: a control byte (a stray carriage return
+        // inside a key's name, say) would not be written back as it was read.
+        const auto control = std::find_if(line.begin(), line.end(), [](char c) {
+            const auto byte = static_cast<unsigned char>(c);
+            return byte < 0x20 || byte == 0x7f;
+        });
+        if (control != line.end()) {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "0x%02X", static_cast<unsigned char>(*control));
+            return fail(std::string("a control character (byte ") + hex +
+                        ") in the line; a replay is plain text");
+        }
         if (r.frames) return fail("nothing may follow the run's length (\"frames N\")");
         std::string_view words = line;
         const std::string_view word = Word(words);

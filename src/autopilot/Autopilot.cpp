@@ -48,6 +48,8 @@ constexpr int kGlanceFrames = 15;  // between looks during a run in play
 // Fingers of our own: one for the controls, one for steering.
 constexpr int kTapFinger = 11;
 constexpr int kSteerFinger = 12;
+// The most often a glimpse of the tunnel is kept for a pilot with a reaction time (seconds).
+constexpr double kGlimpseEvery = 1.0 / 60.0 - 1e-6;
 
 bool EndsWith(std::string_view s, std::string_view end) {
     return s.size() >= end.size() && s.substr(s.size() - end.size()) == end;
@@ -64,10 +66,30 @@ void ForEachThreat(const scene::SceneObject& object, F&& f) {
 
 }  // namespace
 
-Autopilot::Autopilot(platform::Engine& engine) : engine_(engine), screens_(engine) {
+const Skill Skill::perfect{};
+// Sees a threat a quarter of a second after it comes into view, five segments ahead, and
+// presses up to a twentieth of a second late.
+const Skill Skill::person{"person", 0.25f, 5, false, 0.05f};
+
+const Skill* Skill::Named(std::string_view name) {
+    for (const Skill* skill : {&perfect, &person})
+        if (skill->name == name) return skill;
+    return nullptr;
+}
+
+Autopilot::Autopilot(platform::Engine& engine, const Skill& skill)
+    : engine_(engine),
+      skill_(skill),
+      screens_(engine),
+      lateRandom_(engine.random.seed() * 0x9E3779B97F4A7C15ull + 1) {
     tried_.reserve(32);
     segments_.reserve(128);
     lastPressed_.reserve(64);
+    // The glimpses a reaction time back, one a sixtieth of a second, and a spare.
+    const int ring =
+        skill_.reaction > 0.0f ? static_cast<int>(std::ceil(skill_.reaction * 60.0f)) + 2 : 1;
+    glimpses_.resize(static_cast<size_t>(ring));
+    sightings_.resize(static_cast<size_t>(ring) * kMaxHazards);
 }
 
 bool Autopilot::RunInPlay() const {
@@ -84,10 +106,15 @@ void Autopilot::Pump(input::Input& input, double) {
         lookedForPlayer_ = true;
     }
     const bool inPlay = RunInPlay();
-    if (inPlay)
+    if (inPlay) {
         Steer(input);
-    else
+    } else {
         HoldKey(input, {});
+        // What was seen before is of no use to the next run in play.
+        glimpseCount_ = 0;
+        lateAt_ = -1.0;
+        moving_ = false;
+    }
     Look(input, inPlay);
 }
 
@@ -181,81 +208,155 @@ void Autopilot::Press(input::Input& input, const Control& control) {
 void Autopilot::ReadThreats(float z) {
     if (!tunnel_) return;
     const float speed = std::max(player_->speed, 1.0f);
-    // Every segment of the tunnel, those of the level just left included: after a level-up they
-    // still lie ahead with their threats, though the builder lists only the new pool.
-    // The segments are looked for again only when the scene's objects change (a level's pool
-    // comes or goes).
-    const scene::Scene& scene = engine_.scene;
-    if (scene.structureVersion() != segmentsVersion_ || segments_.empty()) {
-        segments_.clear();
-        for (const scene::SceneObject* o : tunnel_->object().children())
-            if (const TunnelSegment* s = o->GetBehaviour<TunnelSegment>()) segments_.push_back(s);
-        segmentsVersion_ = scene.structureVersion();
+    // This frame's glimpse: with no reaction time the one glimpse there is, else the next of the
+    // ring, at most one a sixtieth of a second so that the ring reaches back far enough.
+    const double now = engine_.clock.time();
+    const int ring = static_cast<int>(glimpses_.size());
+    bool record = true;
+    if (ring > 1) {
+        record = glimpseCount_ == 0 || now - glimpses_[newestGlimpse_].time >= kGlimpseEvery;
+        if (record) {
+            newestGlimpse_ = (newestGlimpse_ + 1) % ring;
+            glimpseCount_ = std::min(glimpseCount_ + 1, ring);
+        }
     }
-    for (const TunnelSegment* s : segments_) {
-        if (s->activeThreats.empty() || !s->object().activeInHierarchy()) continue;
-        // Nothing of a segment behind the player comes back; a coming threat of one far ahead may
-        // be near already.
-        if (s->transform().position().z < z - 4.0f) continue;
-        for (const scene::SceneObject* entry : s->activeThreats)
-            ForEachThreat(*entry, [&](const Threat& t) { AddHazard(t, z, speed); });
+    if (record) {
+        Glimpse& glimpse = glimpses_[newestGlimpse_];
+        glimpse.time = now;
+        glimpse.count = 0;
+        Sighting* into = &sightings_[static_cast<size_t>(newestGlimpse_) * kMaxHazards];
+        // Every segment of the tunnel, those of the level just left included: after a level-up
+        // they still lie ahead with their threats, though the builder lists only the new pool.
+        // The segments are looked for again only when the scene's objects change (a level's
+        // pool comes or goes).
+        const scene::Scene& scene = engine_.scene;
+        if (scene.structureVersion() != segmentsVersion_ || segments_.empty()) {
+            segments_.clear();
+            for (const scene::SceneObject* o : tunnel_->object().children())
+                if (const TunnelSegment* s = o->GetBehaviour<TunnelSegment>())
+                    segments_.push_back(s);
+            segmentsVersion_ = scene.structureVersion();
+        }
+        for (const TunnelSegment* s : segments_) {
+            if (s->activeThreats.empty() || !s->object().activeInHierarchy()) continue;
+            // Nothing of a segment behind the player comes back; a coming threat of one far
+            // ahead may be near already.
+            if (s->transform().position().z < z - 4.0f) continue;
+            for (const scene::SceneObject* entry : s->activeThreats)
+                ForEachThreat(*entry,
+                              [&](const Threat& t) { See(t, z, speed, into, glimpse.count); });
+        }
     }
+    // What is acted on: the newest glimpse at least a reaction time old; nothing yet when the
+    // run has been in play for less.
+    int at = newestGlimpse_;
+    for (int back = 0;; ++back) {
+        if (back == std::max(glimpseCount_, 1)) return;
+        if (now - glimpses_[at].time >= skill_.reaction - 1e-6) break;
+        at = (at + ring - 1) % ring;
+    }
+    const Glimpse& glimpse = glimpses_[at];
+    const float age = static_cast<float>(now - glimpse.time);
+    const Sighting* seen = &sightings_[static_cast<size_t>(at) * kMaxHazards];
+    for (int i = 0; i < glimpse.count; ++i)
+        AddHazard(seen[i], age, z, speed);
 }
 
-void Autopilot::AddHazard(const Threat& t, float z, float speed) {
-    const glm::vec3 p = t.transform().position();
-    const ThreatTypes type = t.threatType;
-    const bool coming = type == ThreatTypes::Coming || type == ThreatTypes::ComingLeftRight ||
-                        type == ThreatTypes::ComingSpin;
+namespace {
+
+bool IsComing(ThreatTypes type) {
+    return type == ThreatTypes::Coming || type == ThreatTypes::ComingLeftRight ||
+           type == ThreatTypes::ComingSpin;
+}
+
+// When, in seconds from now, a threat ahead is first and last level with the player's hit
+// detector.
+struct Passing {
+    float reachZ, ahead, enter, exit;
+};
+Passing PassingOf(float threatZ, float depth, bool coming, float z, float speed) {
     const float closing = speed + (coming ? kComingSpeed : 0.0f);
-    const glm::vec3 size = t.transform().localScale;
     // Along the tunnel: the threat's depth and the detector's overlap while this close.
-    const float reachZ = size.z * 0.5f + kDetectorHalf;
-    const float ahead = p.z - z;
-    const float enter = (ahead - reachZ) / closing, exit = (ahead + reachZ) / closing;
+    const float reachZ = depth * 0.5f + kDetectorHalf;
+    const float ahead = threatZ - z;
+    return {reachZ, ahead, (ahead - reachZ) / closing, (ahead + reachZ) / closing};
+}
+
+}  // namespace
+
+void Autopilot::See(const Threat& t, float z, float speed, Sighting* into, int& count) const {
+    const glm::vec3 p = t.transform().position();
+    const glm::vec3 size = t.transform().localScale;
+    const Passing passing = PassingOf(p.z, size.z, IsComing(t.threatType), z, speed);
+    // Seen now, acted on a reaction time later: what will have passed by then still counts.
+    if (passing.exit < 0.0f || passing.enter > kHorizon + skill_.reaction) return;
+    if (skill_.lookAhead > 0 &&
+        passing.ahead - passing.reachZ >
+            static_cast<float>(skill_.lookAhead) * tunnel_->tunnelSegmentDistance)
+        return;
+    if (count == kMaxHazards) return;
+    // The slot's angle around the tunnel, without where the threat stands in it.
+    const float slot =
+        std::atan2(p.x, -p.y) * kDegrees - std::atan2(t.currentValueX, -t.currentValueY) * kDegrees;
+    into[count++] = Sighting{
+        p.z,        slot,   t.currentValueX, t.currentValueY, t.randomMoveSpeed, t.minValue,
+        t.maxValue, size.x, size.y,          size.z,          t.threatType};
+}
+
+void Autopilot::AddHazard(const Sighting& t, float age, float z, float speed) {
+    const ThreatTypes type = t.type;
+    const bool coming = IsComing(type);
+    // A coming threat has come on since it was seen.
+    const Passing passing =
+        PassingOf(coming ? t.z - kComingSpeed * age : t.z, t.sizeZ, coming, z, speed);
+    const float enter = passing.enter, exit = passing.exit;
     if (exit < 0.0f || enter > kHorizon) return;
 
     // Around the tunnel: the threat's half width (its half diagonal while it spins) and the
     // detector's, both seen from the axis at the detector's inner edge, where they come closest.
     const bool spins = type != ThreatTypes::Coming && type != ThreatTypes::UpDownLeftRight &&
                        type != ThreatTypes::OpenCloseLeft && type != ThreatTypes::OpenCloseRight;
-    const float half = spins ? 0.5f * std::sqrt(size.x * size.x + size.y * size.y) : 0.5f * size.x;
+    const float half =
+        spins ? 0.5f * std::sqrt(t.sizeX * t.sizeX + t.sizeY * t.sizeY) : 0.5f * t.sizeX;
     const float width =
         std::atan2(half, kDetectorInner) * kDegrees + kDetectorDegrees + kMarginDegrees;
     // A swinging threat moves in its slot, along the wall (x) or across the tunnel (y), at its
-    // own speed between its bounds, bouncing: where it will be is known.
+    // own speed between its bounds, bouncing: where it will be is known to a pilot that foresees
+    // the turns; to one that does not, it goes straight on as it was seen moving.
     const bool alongWall = type == ThreatTypes::LeftRight || type == ThreatTypes::SpinLeftRight;
     const bool across = type == ThreatTypes::UpDown || type == ThreatTypes::ComingLeftRight ||
                         type == ThreatTypes::UpDownLeftRight || type == ThreatTypes::SpinUpDown;
-    const float slot =
-        std::atan2(p.x, -p.y) * kDegrees - std::atan2(t.currentValueX, -t.currentValueY) * kDegrees;
-    const auto swing = [&t](float from, float seconds) {
+    const bool foresees = skill_.foreseesSwings;
+    const auto swing = [&t, age, foresees](float from, float seconds) {
+        seconds += age;
         const float lo = t.minValue, span = t.maxValue - t.minValue;
-        if (!(span > 0.0f) || t.randomMoveSpeed == 0.0f) return from;
+        if (!foresees)
+            return std::clamp(from + t.moveSpeed * seconds, lo, std::max(lo, t.maxValue));
+        if (!(span > 0.0f) || t.moveSpeed == 0.0f) return from;
         const float offset = std::clamp(from - lo, 0.0f, span);
-        const float start = t.randomMoveSpeed > 0.0f ? offset : 2.0f * span - offset;
-        const float s = std::fmod(start + std::abs(t.randomMoveSpeed) * seconds, 2.0f * span);
+        const float start = t.moveSpeed > 0.0f ? offset : 2.0f * span - offset;
+        const float s = std::fmod(start + std::abs(t.moveSpeed) * seconds, 2.0f * span);
         return lo + (s <= span ? s : 2.0f * span - s);
     };
-    const float radialHalf = spins ? half : 0.5f * size.y;
+    const float radialHalf = spins ? half : 0.5f * t.sizeY;
 
     // Where it is while level with the player (the middle of that short while), widened by
     // what it swings meanwhile; one swung in towards the axis, clear of the detector's band (1.5
     // to 2 from the axis), all that while is no hazard.
     if (hazardCount_ == kMaxHazards) return;
     const float middle = std::max(0.0f, 0.5f * (enter + exit));
-    const float x = alongWall ? swing(t.currentValueX, middle) : t.currentValueX;
+    const float x = alongWall ? swing(t.x, middle) : t.x;
     const float band = kDetectorInner + 2.0f * kDetectorHalf;
     bool touches = !across;
     for (const float when : {enter, middle, exit}) {
-        const float y = across ? swing(t.currentValueY, std::max(when, 0.0f)) : t.currentValueY;
+        const float y = across ? swing(t.y, std::max(when, 0.0f)) : t.y;
         const float r = std::sqrt(x * x + y * y);
         touches = touches || (r + radialHalf >= kDetectorInner && r - radialHalf <= band);
     }
     if (!touches) return;
-    const float y = across ? swing(t.currentValueY, middle) : t.currentValueY;
-    const float angle = slot + std::atan2(x, -y) * kDegrees;
-    const float moved = alongWall ? std::abs(t.randomMoveSpeed) * 0.5f * (exit - enter) : 0.0f;
+    const float y = across ? swing(t.y, middle) : t.y;
+    const float angle = t.slot + std::atan2(x, -y) * kDegrees;
+    const float moved = alongWall ? std::abs(t.moveSpeed) * 0.5f * (exit - enter) : 0.0f;
     const float reach = std::min(width + std::atan2(moved, kDetectorInner) * kDegrees, 180.0f);
     const float h = glm::radians(angle) * 0.5f;
     hazards_[hazardCount_++] =
@@ -329,7 +430,26 @@ void Autopilot::Steer(input::Input& input) {
             }
     }
     target_ = here + best;
-    StepTowards(input, best);
+    StepTowards(input, Late(best));
+}
+
+int Autopilot::Late(int best) {
+    if (skill_.lateness <= 0.0f) return best;
+    if (lateAt_ >= 0.0) {
+        const bool fixed = player_->rotationType != RotationType::FreeRotate;
+        if (engine_.clock.time() < lateAt_ || (fixed && !CanStep())) return 0;
+        lateAt_ = -1.0;
+        moving_ = true;
+        return lateDelta_;
+    }
+    // The first press of a move comes late; the rest of it follows as the move goes on.
+    if (best == 0 || moving_) {
+        moving_ = best != 0;
+        return best;
+    }
+    lateDelta_ = best;
+    lateAt_ = engine_.clock.time() + lateRandom_.Range(0.0f, skill_.lateness);
+    return 0;
 }
 
 void Autopilot::StepTowards(input::Input& input, int delta) {

@@ -14,7 +14,13 @@
 // (or a tap, or holding the key while steering is free). A card or sheet over the run is closed
 // first; it glances at the screens four times a second for one.
 // It finds the player once and holds it; a steady frame of a run allocates nothing.
-// Deterministic: the same scene and seed give the same presses, and it draws no random numbers.
+// How well it steers is its Skill: the perfect pilot (the default) sees every threat as it is
+// and foresees where each swing turns; a person sees only a few segments ahead, each threat as
+// it was a reaction time ago (none that came into view since), supposes a swing goes straight
+// on as it was seen moving (as far as its bound), and presses a little late at random.
+// Deterministic: the same scene and seed give the same presses. The person's lateness is drawn
+// from a random source of its own, seeded from the engine's, so the game's own draws (the
+// tunnel's threats) are the same whoever plays; the perfect pilot draws nothing.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +31,9 @@
 #include <glm/vec2.hpp>
 
 #include "autopilot/Screens.h"
+#include "platform/clock/Random.h"
 #include "platform/input/Input.h"
+#include "tunnel/ThreatTypes.h"
 
 namespace platform {
 class Engine;
@@ -37,12 +45,30 @@ class TunnelSegment;
 
 namespace autopilot {
 
+// How the autopilot steers: what it sees of the tunnel and how it presses.
+struct Skill {
+    std::string_view name = "perfect";
+    // Seconds: a threat is seen as it was this long ago, and only once it has been in view that
+    // long.
+    float reaction = 0.0f;
+    int lookAhead = 0;  // segments ahead in view; 0: the whole tunnel
+    // Where a swing turns at its bound; else it goes straight on as seen, up to the bound.
+    bool foreseesSwings = true;
+    float lateness = 0.0f;  // seconds: the first press of a move comes up to this late
+
+    static const Skill perfect;
+    static const Skill person;
+    // The profile of that name, or nullptr.
+    static const Skill* Named(std::string_view name);
+    static constexpr std::string_view names = "perfect|person";  // for messages and help
+};
+
 class Autopilot : public input::Source {
   public:
     static constexpr int lanes = 8;
     static constexpr double patience = 5.0;  // seconds, unscaled
 
-    explicit Autopilot(platform::Engine& engine);
+    explicit Autopilot(platform::Engine& engine, const Skill& skill = Skill::perfect);
 
     void Pump(input::Input& input, double unscaledTime) override;
 
@@ -67,10 +93,26 @@ class Autopilot : public input::Source {
         float enter, exit;
     };
     static constexpr int kMaxHazards = 192;
+    // A threat as it was seen: where (its world z, its slot's angle and where it stood in the
+    // slot), how it moved and its size.
+    struct Sighting {
+        float z, slot, x, y;
+        float moveSpeed, minValue, maxValue;
+        float sizeX, sizeY, sizeZ;
+        ThreatTypes type;
+    };
+    // What one frame saw: its game time and its sightings in the history.
+    struct Glimpse {
+        double time = 0.0;
+        int count = 0;
+    };
 
     void Steer(input::Input& input);
     void ReadThreats(float z);
-    void AddHazard(const Threat& threat, float z, float speed);
+    void See(const Threat& threat, float z, float speed, Sighting* into, int& count) const;
+    void AddHazard(const Sighting& seen, float age, float z, float speed);
+    // The move to make now: best as decided, or a late first press of a move.
+    int Late(int best);
     // When the player, now at roll `body` and wanting `wanted`, first touches a hazard if it
     // steers delta lanes on; 1e9 when not within the horizon.
     float FirstHit(float body, float wanted, int delta) const;
@@ -81,6 +123,7 @@ class Autopilot : public input::Source {
     glm::vec2 SteeringPoint(const input::Input& input, bool right) const;
 
     platform::Engine& engine_;
+    Skill skill_;
     Screens screens_;
     PlayerController* player_ = nullptr;
     const TunnelManager* tunnel_ = nullptr;  // its object holds the segments
@@ -104,6 +147,17 @@ class Autopilot : public input::Source {
     int target_ = 0;  // the lane steered for, on the wanted roll's unwrapped scale
     Hazard hazards_[kMaxHazards];
     int hazardCount_ = 0;
+    // The last frames' sightings, kMaxHazards a frame, a ring of glimpses back over the
+    // reaction time; emptied whenever a run is not in play.
+    std::vector<Sighting> sightings_;
+    std::vector<Glimpse> glimpses_;
+    int newestGlimpse_ = 0;
+    int glimpseCount_ = 0;
+    // Lateness: the move waiting to be pressed and when; whether a move is under way.
+    clocks::Random lateRandom_;
+    int lateDelta_ = 0;
+    double lateAt_ = -1.0;
+    bool moving_ = false;
     glm::vec2 steerAt_{0.0f};
 
     uint64_t seen_ = 0;            // the fingerprint of the screens last looked at

@@ -165,6 +165,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "octaroll: --deliver-reminders runs no game; drop --fresh"},
         BadCase{{"--deliver-reminders", "--autoplay"},
                 "octaroll: --deliver-reminders runs no game; drop --autoplay"},
+        BadCase{{"--autoplay", "--autoplay-skill", "expert"},
+                "octaroll: --autoplay-skill: \"expert\" is not perfect or person"},
+        BadCase{{"--autoplay-skill", "person"}, "octaroll: --autoplay-skill needs --autoplay"},
         // A bad option wins over --version: the command line is wrong as a whole.
         BadCase{{"--version", "--frames", "x"}, "octaroll: --frames: \"x\" is not a number"}));
 

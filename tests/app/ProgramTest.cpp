@@ -434,6 +434,9 @@ TEST_F(ProgramTest, ARecordedRunReplaysToTheSameStatsLineWithNoOptionRepeated) {
     };
     const Case cases[] = {
         {"15 s of autoplay", "--autoplay --seconds 15 --seed 11", 900},
+        // The person's lateness is drawn at random: the replay must not need to draw it again.
+        {"15 s of autoplay as a person",
+         "--autoplay --autoplay-skill person --seconds 15 --seed 11", 900},
         {"a script that quits, with every option",
          "--script '" + (dir_ / "steer.txt").string() +
              "' --seed 5 --mobile --steering free --ads nofill --review fail",
