@@ -723,7 +723,7 @@ bool SettingsStore::Flush(bool closing) {
             const size_t changes = unsavedKeys_.size() + (unsavedErase_ ? 1 : 0);
             logging::Error("cannot save settings to " + where + " at quit (" + message + "); " +
                            Plural(static_cast<int64_t>(changes), "change", "changes") +
-                           " made in this run are lost");
+                           " made in this run " + (changes == 1 ? "is" : "are") + " lost");
         } else if (!writeFailing_) {
             logging::Error("cannot save settings to " + where + " (" + message +
                            "); changes are kept for this run and saved again at the next change");

@@ -501,20 +501,27 @@ TEST(StoreFaults, AFailedWriteOrSyncIsSaidOnceAndSavedAtTheNextChange) {
 }
 
 TEST(StoreFaults, ASaveThatStillFailsAtQuitIsSaidThen) {
-    TempDir dir;
-    ErrorLines errors;
-    {
-        FaultVfs vfs;
-        auto s = SettingsStore::Open(dir.path);
-        vfs.Arm(FileOp::Write, 1, Fault::FailFromOn);
-        s->SetInt("BestScore", 900);
-        s->SetInt("Level", 8);
-        ASSERT_EQ(errors.size(), 1u);
-        s.reset();
+    struct Case {
+        std::vector<std::string> keys;
+        const char* said;
+    };
+    for (const Case& c : {Case{{"BestScore", "Level"}, "2 changes made in this run are lost"},
+                          Case{{"BestScore"}, "1 change made in this run is lost"}}) {
+        TempDir dir;
+        ErrorLines errors;
+        {
+            FaultVfs vfs;
+            auto s = SettingsStore::Open(dir.path);
+            vfs.Arm(FileOp::Write, 1, Fault::FailFromOn);
+            for (const std::string& key : c.keys)
+                s->SetInt(key, 900);
+            ASSERT_EQ(errors.size(), 1u);
+            s.reset();
+        }
+        ASSERT_EQ(errors.size(), 2u);
+        EXPECT_THAT(errors[1], HasSubstr("at quit"));
+        EXPECT_THAT(errors[1], HasSubstr(c.said));
     }
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_THAT(errors[1], HasSubstr("at quit"));
-    EXPECT_THAT(errors[1], HasSubstr("2 changes"));
 }
 
 // A child plays and saves; it dies by SIGKILL at its N-th write or sync. Every value it was told
