@@ -156,7 +156,7 @@ bool WindowHost::TakeEvents() {
                     window_.ToggleFullscreen();
                     Resized();
                     if (settings_.followPreferences) {
-                        fullscreenWanted_ = !fullscreenWanted_;
+                        fullscreenWanted_ = window_.fullscreen();  // what it is now, refused or not
                         core_.engine().settings->SetInt("Pref.Fullscreen",
                                                         fullscreenWanted_ ? 1 : 0);
                     }
