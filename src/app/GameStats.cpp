@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "autopilot/Screens.h"
 #include "flow/EventManager.h"
 #include "platform/Engine.h"
@@ -23,6 +25,10 @@ void AddGameStats(const platform::Engine& engine, Stats& stats) {
     // Rounded to the millimetre: enough to compare runs, and the same text on every machine.
     const double z = player ? player->transform().position().z : 0.0;
     stats.SetNumber("playerZ", std::round(z * 1000.0) / 1000.0);
+    // The roll about the tunnel's axis, in degrees (-180 to 180), to a tenth of one.
+    const double roll =
+        player ? glm::degrees(static_cast<double>(glm::roll(player->transform().rotation()))) : 0.0;
+    stats.SetNumber("playerRoll", std::round(roll * 10.0) / 10.0);
     stats.SetInt("segmentsPassed", TunnelSegment::passedCount);
     stats.SetInt("recycleSteps", TunnelManager::recycleSteps);
     stats.SetInt("currentLevel", TunnelManager::currentLevel);

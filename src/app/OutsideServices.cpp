@@ -14,10 +14,12 @@
 #include "app/PngFile.h"
 #include "platform/Engine.h"
 #include "platform/log/Log.h"
-#include "platform/outside/BusNotifier.h"
 #include "platform/outside/LocalConsent.h"
 #include "platform/outside/LocalNotifications.h"
+#ifndef __EMSCRIPTEN__
+#include "platform/outside/BusNotifier.h"
 #include "platform/outside/UserTimers.h"
+#endif
 #include "platform/paint/Icon.h"
 #include "platform/store/SettingsStore.h"
 
@@ -40,6 +42,7 @@ bool Inside(const std::filesystem::path& folder, const std::filesystem::path& ro
     return end == b.end();
 }
 
+#ifndef __EMSCRIPTEN__
 std::filesystem::path ThisProgram() {
     std::error_code ec;
     std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
@@ -50,6 +53,7 @@ std::function<bool()> Enabled(const Options& options, store::SettingsStore& sett
     const bool allowed = options.reminders;
     return [allowed, &settings] { return allowed && settings.GetInt("Pref.Reminders", 1) != 0; };
 }
+#endif
 
 }  // namespace
 
@@ -84,6 +88,13 @@ bool WriteReminderIcons(const std::filesystem::path& folder, std::string& why) {
 void SetUpOutsideServices(platform::Engine& engine, const Options& options,
                           const std::filesystem::path& dataFolder, bool playersOwn,
                           std::function<void()> attentionTaken) {
+#ifdef __EMSCRIPTEN__
+    // A page can neither show a reminder once it is closed nor wake the game to: in the browser
+    // the reminders keep nothing and report themselves unavailable.
+    (void)dataFolder;
+    engine.notifications.reset();
+    engine.notifications = std::make_unique<outside::LocalNotifications>(nullptr);
+#else
     outside::LocalNotifications::Desktop desktop;
     if (playersOwn && !engine.settings->inMemory()) {
         desktop.iconFolder = std::filesystem::absolute(dataFolder) / "icons";
@@ -100,6 +111,7 @@ void SetUpOutsideServices(platform::Engine& engine, const Options& options,
     // The first chance for reminders that came due while nothing could show them.
     reminders->DeliverDue();
     engine.notifications = std::move(reminders);
+#endif
 
 #ifdef NDEBUG
     constexpr bool debugBuild = false;
@@ -116,6 +128,11 @@ void SetUpOutsideServices(platform::Engine& engine, const Options& options,
 }
 
 int DeliverReminders(const Options& options) {
+#ifdef __EMSCRIPTEN__
+    (void)options;
+    logging::Error("reminders: a browser has none to deliver");
+    return FailureExitCode;
+#else
     const Result<std::filesystem::path> folder = DataFolder(options);
     if (!folder) {
         logging::Error(folder.error());
@@ -142,6 +159,7 @@ int DeliverReminders(const Options& options) {
     logging::Info("reminders: " + std::to_string(shown) + " shown");
     logging::CloseFile();
     return 0;
+#endif
 }
 
 }  // namespace app

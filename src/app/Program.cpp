@@ -32,6 +32,9 @@
 #include "platform/sdl/Window.h"
 #include "platform/sound/WavWriter.h"
 #include "platform/store/SettingsStore.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/Page.h"
+#endif
 
 namespace app {
 
@@ -195,8 +198,11 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
     if (ec)
         logging::Warning("cannot create the data folder " + folder->string() + " (" + ec.message() +
                          "); nothing will be kept");
+#ifndef __EMSCRIPTEN__
+    // (In the browser the console has the log: a file in the page's storage would only grow.)
     else
         logging::OpenFile(*folder);
+#endif
     logging::Info((temporary ? "temporary data folder " : "data folder ") + folder->string() +
                   (temporary ? " (removed at exit)" : ""));
     logging::Info("game files from " + AssetsFolder(options).string());
@@ -219,6 +225,15 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
     }
     engine.UseSettings(std::move(settings));
     if (!ec) engine.dataFolder = *folder;
+#ifdef __EMSCRIPTEN__
+    // Every saved setting reaches the browser's storage, and the page can read the figures.
+    engine.settings->afterSave = web::SaveStorage;
+    web::Watch(engine, [&host] { return host.CollectStats().ToJson(); });
+    // Until the host goes (a headless run returns; a window's never does).
+    struct Unwatch {
+        ~Unwatch() { web::Unwatch(); }
+    } const unwatch;
+#endif
     if (replay) TakeReplaySettings(*replay, *engine.settings, temporary, *folder);
     // A consent form over a live run pauses it, as a lost focus does.
     std::function<void()> attentionTaken;

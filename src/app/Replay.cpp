@@ -548,7 +548,7 @@ uint64_t StateHash(const platform::Engine& engine) {
     f.Add(EventManager::TunnelFlexStop);
     for (const TunnelSegment* s : scene.FindObjectsOfType<TunnelSegment>()) {
         f.Add(s->transform().localPosition);
-        f.Add(s->activeThreats.size());
+        f.Add(static_cast<uint64_t>(s->activeThreats.size()));  // the same width everywhere
     }
     for (const Threat* t : scene.FindObjectsOfType<Threat>(true)) {
         f.Add(t->transform().localPosition);

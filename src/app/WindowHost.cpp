@@ -3,6 +3,10 @@
 
 #include <algorithm>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "app/PngFile.h"
 #include "app/ScriptSource.h"
 #include "platform/log/Log.h"
@@ -133,8 +137,13 @@ bool WindowHost::TakeEvents() {
                     case SDL_WINDOWEVENT_RESIZED:
                         Resized();
                         break;
+#ifdef __EMSCRIPTEN__
+                    case SDL_WINDOWEVENT_HIDDEN:
+#endif
                     case SDL_WINDOWEVENT_FOCUS_LOST:
-                        logging::Info("window lost the focus");
+                        logging::Info(event.window.event == SDL_WINDOWEVENT_HIDDEN
+                                          ? "the page was hidden"
+                                          : "window lost the focus");
                         // Lets go of what is held, in its place among the input events.
                         if (!dropEvents_) waiting_.push_back(event);
                         // A replay or a screenshot run is the same run every time: no pause.
@@ -254,49 +263,73 @@ int WindowHost::Run(const HeadlessHost::Limits& limits) {
     dropEvents_ = settings_.replaying;
     inner_ = engine.inputSource;
     engine.inputSource = &source_;
-    const bool fixedFrames = !shots_.empty();
-    const clocks::Clock& clock = engine.clock;
-    const double tick = static_cast<double>(SDL_GetPerformanceFrequency());
-    uint64_t last = SDL_GetPerformanceCounter();
-    bool first = true;
-    bool closed = false;
+    limits_ = limits;
+    last_ = SDL_GetPerformanceCounter();
     FollowFullscreen(true);
-    while (!core_.QuitAsked()) {
-        if (limits.frames && clock.frameCount() >= *limits.frames) break;
-        if (limits.seconds && clock.unscaledTime() + ScriptSource::timeTolerance >= *limits.seconds)
-            break;
-        if (!TakeEvents()) {
-            closed = true;
-            break;
-        }
-        const uint64_t now = SDL_GetPerformanceCounter();
-        double dt = static_cast<double>(now - last) / tick;
-        last = now;
-        if (fixedFrames || first) dt = HeadlessHost::frameSeconds;
-        first = false;
-        // Every camera on the screen sees the window's shape (cameras may come and go with the
-        // scene); one that draws into a texture keeps that texture's.
-        const sdl::Viewport& view = translator_.viewport;
-        const float aspect = static_cast<float>(std::max(1, view.pixelWidth)) /
-                             static_cast<float>(std::max(1, view.pixelHeight));
-        for (render::Camera* camera : engine.cameras.Snapshot())
-            if (!camera->targetTexture) camera->aspect = aspect;
-        fences_->WaitForRoom();
-        engine.Frame(core_.FrameTime(dt));
-        FollowFullscreen(false);
-        const bool allShot = WriteDueShots();
-        window_.Swap();
-        fences_->Submitted();
-        // Without vsync (or minimised, where a swap may not wait) nothing holds a frame back:
-        // wait out the display's refresh instead of drawing frames nobody sees at full tilt.
-        if (!fixedFrames && (!window_.vsync() || window_.minimized())) {
-            const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / tick;
-            const double wait = 1.0 / window_.refreshRate() - spent;
-            if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
-        }
-        if (allShot) break;
+#ifdef __EMSCRIPTEN__
+    // The browser runs the loop, one Step per display refresh, and this call never returns: the
+    // page lives on, and so does everything the program made on its way here (the callers on
+    // this path are built without exception handling, so nothing unwinds their stack). A run
+    // that ends stops the loop and runs the quit hooks.
+    emscripten_set_main_loop_arg(
+        [](void* self) {
+            auto* host = static_cast<WindowHost*>(self);
+            if (host->Step()) return;
+            emscripten_cancel_main_loop();
+            host->End();
+        },
+        this, 0, 1);
+#endif
+    while (Step()) {
     }
-    if (closed) logging::Info("window closed");
+    return End();
+}
+
+bool WindowHost::Step() {
+    platform::Engine& engine = core_.engine();
+    const clocks::Clock& clock = engine.clock;
+    const bool fixedFrames = !shots_.empty();
+    if (core_.QuitAsked()) return false;
+    if (limits_.frames && clock.frameCount() >= *limits_.frames) return false;
+    if (limits_.seconds && clock.unscaledTime() + ScriptSource::timeTolerance >= *limits_.seconds)
+        return false;
+    if (!TakeEvents()) {
+        closed_ = true;
+        return false;
+    }
+    const double tick = static_cast<double>(SDL_GetPerformanceFrequency());
+    const uint64_t now = SDL_GetPerformanceCounter();
+    double dt = static_cast<double>(now - last_) / tick;
+    last_ = now;
+    if (fixedFrames || first_) dt = HeadlessHost::frameSeconds;
+    first_ = false;
+    // Every camera on the screen sees the window's shape (cameras may come and go with the
+    // scene); one that draws into a texture keeps that texture's.
+    const sdl::Viewport& view = translator_.viewport;
+    const float aspect = static_cast<float>(std::max(1, view.pixelWidth)) /
+                         static_cast<float>(std::max(1, view.pixelHeight));
+    for (render::Camera* camera : engine.cameras.Snapshot())
+        if (!camera->targetTexture) camera->aspect = aspect;
+    fences_->WaitForRoom();
+    engine.Frame(core_.FrameTime(dt));
+    FollowFullscreen(false);
+    const bool allShot = WriteDueShots();
+    window_.Swap();
+    fences_->Submitted();
+    // Without vsync (or minimised, where a swap may not wait) nothing holds a frame back:
+    // wait out the display's refresh instead of drawing frames nobody sees at full tilt.
+    if (!fixedFrames && (!window_.vsync() || window_.minimized())) {
+        const double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / tick;
+        const double wait = 1.0 / window_.refreshRate() - spent;
+        if (wait > 0.001) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+    }
+    return !allShot;
+}
+
+int WindowHost::End() {
+    platform::Engine& engine = core_.engine();
+    const clocks::Clock& clock = engine.clock;
+    if (closed_) logging::Info("window closed");
     KeepPlacement();
     engine.Quit();
     engine.inputSource = inner_;

@@ -26,13 +26,16 @@
 // Without vsync a frame waits out the display's refresh after the swap. With
 // settings.followPreferences, fullscreen follows the stored choice from the first frame on (a
 // change in the store is acted on once, so a display that refuses is not asked every frame),
-// and F11 stores what it chose.
+// and F11 stores what the window is after it.
 // dt is the real time since the last frame (the engine's clock caps it), except with
 // screenshots: then every frame is 1/60 s, as headless, so a shot at T shows what a headless
 // run shows at T. Run ends when the window is closed, the headless host's quit is asked, a
 // limit is reached (checked as the headless host does) or the last screenshot is written, and
 // then runs the engine's quit hooks. It returns 0, or FailureExitCode when a screenshot could
 // not be written or the run ended before one was due (each named in the log).
+// In the browser the page runs the loop (emscripten_set_main_loop, one frame per display
+// refresh) and Run never returns; a hidden page (another tab, the phone's home screen) is a lost
+// focus, as a window's is.
 #pragma once
 
 #include <SDL.h>
@@ -97,6 +100,10 @@ class WindowHost {
         WindowHost& host_;
     };
 
+    // One frame of Run; false when the run is over (nothing was drawn then).
+    bool Step();
+    // After the last Step: the quit hooks, the screenshots never taken; Run's exit code.
+    int End();
     // False when the window was closed.
     bool TakeEvents();
     void Resized();
@@ -122,6 +129,10 @@ class WindowHost {
     bool dropEvents_ = false;         // a replay plays: SDL's input is not part of the run
     ScreenshotSchedule shots_;
     bool shotFailed_ = false;
+    HeadlessHost::Limits limits_;
+    uint64_t last_ = 0;  // SDL's counter at the last frame
+    bool first_ = true;
+    bool closed_ = false;
     bool padPressing_ = false;
     bool fullscreenWanted_ = false;  // the stored choice last acted on
     glm::vec2 padPoint_{0.0f};

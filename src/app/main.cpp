@@ -67,9 +67,14 @@ int Main(int argc, char** argv) {
         return app::UsageExitCode;
     }
     // A replay hears what its run heard (headless, rendered before the run, as a capture is).
+    // The browser has no synthesizer: its page plays the generated tones.
+#ifdef __EMSCRIPTEN__
+    const bool listening = false;
+#else
     const bool listening =
         options.music != "tones" ||
         (options.headless ? options.audioOut.has_value() : options.screenshots.empty());
+#endif
     options.music = !listening || *tracks == 0 ? "tones"
                     : options.headless         ? "composed"
                                                : "composed-late";
@@ -120,6 +125,11 @@ int Main(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __EMSCRIPTEN__
+    // In the browser the page keeps running the game after main's stack is left (the loop is
+    // the page's), so nothing may unwind it: this file is built without exception handling.
+    return Main(argc, argv);
+#else
     // Whatever escapes is one message and a failure exit, never an abort: the run's folders
     // and files are closed and removed on the way out.
     try {
@@ -130,4 +140,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "octaroll: unexpected error\n");
     }
     return app::FailureExitCode;
+#endif
 }

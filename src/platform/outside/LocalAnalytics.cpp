@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 #include <exception>
+#include <system_error>
 #include <utility>
 
 #include "platform/log/Log.h"
@@ -105,12 +106,13 @@ std::string LocalAnalytics::UtcNow() {
 
 void LocalAnalytics::CheckDependencies(CheckDone done) {
     if (done) waiting_.push_back(std::move(done));
-    if (worker_.joinable()) return;  // one is running; its result serves this caller too
+    // One is running, or its answer waits for Pump: it serves this caller too.
+    if (worker_.joinable() || answeredHere_) return;
     {
         std::lock_guard lock(mutex_);
         result_.reset();
     }
-    worker_ = std::thread([this] {
+    const auto check = [this] {
         DependencyStatus status;
         try {
             status = check_ ? check_() : DependencyStatus{true, ""};
@@ -121,11 +123,19 @@ void LocalAnalytics::CheckDependencies(CheckDone done) {
         }
         std::lock_guard lock(mutex_);
         result_ = std::move(status);
-    });
+    };
+    try {
+        worker_ = std::thread(check);
+    } catch (const std::system_error&) {
+        // No thread to be had (the browser build has none, a desktop may be out of them): the
+        // check is quick, so it runs here, and its answer still comes at the next Pump.
+        check();
+        answeredHere_ = true;
+    }
 }
 
 void LocalAnalytics::Pump() {
-    if (!worker_.joinable()) return;
+    if (!worker_.joinable() && !answeredHere_) return;
     std::optional<DependencyStatus> status;
     {
         std::lock_guard lock(mutex_);
@@ -133,7 +143,8 @@ void LocalAnalytics::Pump() {
         status = std::move(result_);
         result_.reset();
     }
-    worker_.join();
+    if (worker_.joinable()) worker_.join();
+    answeredHere_ = false;
     // A status nobody asked about is said here; one the callers asked for is theirs to tell.
     if (!status->available && waiting_.empty())
         logging::Warning("analytics not available: " + status->reason);

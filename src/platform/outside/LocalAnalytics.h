@@ -19,7 +19,9 @@
 // The dependency check: what this provider depends on is the SQLite library, so by default it
 // asks whether the one in use is new enough and built thread-safe; the constructor takes another
 // check (tests, other machines). The check runs on a worker thread, so it must not touch the game
-// or this object's connection. Main thread only, apart from the check itself.
+// or this object's connection; where no thread can be started (the browser build has none) it
+// runs inside CheckDependencies instead, and its answer still comes at the next Pump. Main
+// thread only, apart from the check itself.
 #pragma once
 
 #include <cstdint>
@@ -94,6 +96,7 @@ class LocalAnalytics : public Analytics {
 
     Check check_;
     std::thread worker_;
+    bool answeredHere_ = false;  // no thread could start: the check ran in the caller's
     std::vector<CheckDone> waiting_;
     // Shared with the worker: its result, once it has one.
     std::mutex mutex_;

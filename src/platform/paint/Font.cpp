@@ -1,7 +1,9 @@
 // Font: fontconfig finds the file, stb_truetype reads and rasterises it, shelves pack the atlas.
 #include "platform/paint/Font.h"
 
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <strings.h>
 #include <algorithm>
@@ -52,6 +54,22 @@ bool FirstFaceOffset(const std::vector<unsigned char>& d, size_t& offset) {
     return TableDirectoryFits(d, offset);
 }
 
+#ifdef __EMSCRIPTEN__
+
+// A browser has no fontconfig: the bundle carries the files, in /fonts, under the names Debian's
+// package gives them ("DejaVu Sans" in bold is /fonts/DejaVuSans-Bold.ttf).
+std::string FindFontFile(const std::string& family, bool bold, std::string& error) {
+    std::string name;
+    for (const char c : family)
+        if (c != ' ') name += c;
+    const std::string file = "/fonts/" + name + (bold ? "-Bold" : "") + ".ttf";
+    if (std::ifstream(file, std::ios::binary)) return file;
+    error = "font: " + family + (bold ? " Bold" : "") + " is not in the bundle (" + file + ")";
+    return {};
+}
+
+#else
+
 std::string PackageHint(const std::string& family) {
     if (strncasecmp(family.c_str(), "DejaVu", 6) == 0)
         return "install the package fonts-dejavu-core";
@@ -95,6 +113,8 @@ std::string FindFontFile(const std::string& family, bool bold, std::string& erro
                 PackageHint(family);
     return file;
 }
+
+#endif
 
 }  // namespace
 

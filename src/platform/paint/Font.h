@@ -29,6 +29,7 @@ class Font {
     // Looks the family up through fontconfig (bold picks the bold style) and loads the file it
     // names. On failure: an empty pointer and one line in error, e.g.
     // "font: DejaVu Sans not found through fontconfig; install the package fonts-dejavu-core".
+    // In the browser the files come with the page instead, in /fonts (DejaVuSans-Bold.ttf).
     static std::unique_ptr<Font> Load(const std::string& family, bool bold, float pixelHeight,
                                       std::string& error);
     // Loads a TrueType file directly. Same failure convention; the line names the file.

@@ -1,4 +1,4 @@
-// Routine: the coroutine plumbing (symmetric transfer between nested routines) and the scheduler.
+// Routine: the coroutine plumbing (handing over between nested routines) and the scheduler.
 #include "platform/routine/Routine.h"
 
 #include <algorithm>
@@ -16,6 +16,7 @@ struct Root {
     Scheduler* scheduler = nullptr;
     Routine top;
     std::coroutine_handle<> resumeAt;  // the innermost suspended frame
+    std::coroutine_handle<> handOver;  // the frame to run next, named by the one suspending
     Promise::Wait kind = Promise::Wait::NextFrame;
     double until = 0.0;
     std::function<bool()> condition;
@@ -27,11 +28,17 @@ struct Root {
     bool running = false;
 };
 
-std::coroutine_handle<> Promise::FinalAwaiter::await_suspend(Routine::handle_type h) noexcept {
+// A frame that hands over to another (a routine starting the one it awaits, an awaited routine
+// ending) names it in its root's handOver and suspends; RunStep resumes it next. This is
+// symmetric transfer done by hand: the awaiters never resume a frame themselves, so a frame is
+// never destroyed while one of its own calls is still on the stack, and the compiler needs no
+// tail calls for it (WebAssembly has them only in the newest browsers).
+void Promise::FinalAwaiter::await_suspend(Routine::handle_type h) noexcept {
     Promise& p = h.promise();
-    if (p.continuation) return p.continuation;
-    if (p.root) p.root->finished = true;
-    return std::noop_coroutine();
+    if (p.continuation)
+        p.root->handOver = p.continuation;
+    else if (p.root)
+        p.root->finished = true;
 }
 
 void Promise::unhandled_exception() {
@@ -49,11 +56,11 @@ void Promise::WaitAwaiter::await_suspend(std::coroutine_handle<> h) {
     r.waitOrder = ++r.scheduler->nextWaitOrder_;
 }
 
-std::coroutine_handle<> Promise::ChildAwaiter::await_suspend(Routine::handle_type h) {
+void Promise::ChildAwaiter::await_suspend(Routine::handle_type h) {
     Promise& c = child.handle_.promise();
     c.root = parent->root;
     c.continuation = h;
-    return child.handle_;
+    parent->root->handOver = child.handle_;
 }
 
 Scheduler::Scheduler(std::function<int64_t()> frame, std::function<double()> gameTime)
@@ -85,7 +92,10 @@ Handle Scheduler::Start(const void* owner, Routine routine) {
 void Scheduler::RunStep(Root& root) {
     std::coroutine_handle<> h = std::exchange(root.resumeAt, {});
     root.running = true;
-    h.resume();
+    while (h) {
+        h.resume();
+        h = std::exchange(root.handOver, {});
+    }
     root.running = false;
     if (root.stopped && !root.finished) {
         root.finished = true;

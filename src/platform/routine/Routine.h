@@ -99,7 +99,7 @@ struct Promise {
     std::suspend_always initial_suspend() noexcept { return {}; }
     struct FinalAwaiter {
         bool await_ready() noexcept { return false; }
-        std::coroutine_handle<> await_suspend(Routine::handle_type h) noexcept;
+        void await_suspend(Routine::handle_type h) noexcept;
         void await_resume() noexcept {}
     };
     FinalAwaiter final_suspend() noexcept { return {}; }
@@ -129,7 +129,7 @@ struct Promise {
         Routine child;
         Promise* parent;
         bool await_ready() const noexcept { return !child.handle_ || child.handle_.done(); }
-        std::coroutine_handle<> await_suspend(Routine::handle_type h);
+        void await_suspend(Routine::handle_type h);
         void await_resume() const noexcept {}
     };
     ChildAwaiter await_transform(Routine&& child) { return {std::move(child), this}; }

@@ -4,6 +4,7 @@
 // else is skipped or refused and logged, nothing is opened); an accepted one is logged as "opening
 // <address>" and given to SDL_OpenURL as it is, never to a shell. When SDL cannot open it (no
 // browser, no desktop) one warning says so and Open still returns true: the address was fine.
+// In the browser the address opens in a new tab with noopener and noreferrer.
 #pragma once
 
 #include <string_view>

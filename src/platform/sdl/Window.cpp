@@ -77,6 +77,16 @@ std::unique_ptr<Window> Window::Open(const WindowSettings& settings, std::string
     // software driver): asked for none there, the renderer draws the samples itself.
     WindowSettings asked = settings;
     if (driver == "offscreen" || driver == "dummy") asked.samples = 0;
+#ifdef __EMSCRIPTEN__
+    // A browser has WebGL 2, which is OpenGL ES 3.0, and paces the frames itself.
+    if (!window->CreateSmooth(asked, true, error)) {
+        error = "no WebGL 2 context (SDL: " + error + ")";
+        return nullptr;
+    }
+    window->vsync_ = true;
+    logging::Info("window: " + driver + " video, WebGL 2 (GLES 3.0) context");
+    return window;
+#endif
     std::string coreError;
     if (!window->CreateSmooth(asked, false, coreError)) {
         logging::Warning("no OpenGL 3.3 core context (SDL: " + coreError + "); trying GLES 3.0");

@@ -735,6 +735,7 @@ bool SettingsStore::Flush(bool closing) {
     unsavedErase_ = false;
     if (writeFailing_) logging::Info("settings are saved to " + path_.string() + " again");
     writeFailing_ = false;
+    if (afterSave && !inMemory()) afterSave();
     return true;
 }
 

@@ -75,6 +75,10 @@ class SettingsStore {
     // Removes every key. Only the settings table is emptied; other tables in the file stay.
     void EraseAll();
 
+    // Called after every write that reached the file (the changes are committed by then): the
+    // browser build copies the file to the page's lasting storage from here.
+    std::function<void()> afterSave;
+
     bool inMemory() const { return path_.empty(); }
     const std::filesystem::path& path() const { return path_; }
     // The SQLite connection, for other tables kept in the same file (analytics, reminders); an

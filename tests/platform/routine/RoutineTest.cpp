@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,30 @@ TEST_F(RoutineTest, AwaitedRoutineRunsToItsEndBeforeTheCallerGoesOn) {
     EXPECT_THAT(steps, ElementsAre("outer.before", "inner0"));
     Frames(2);
     EXPECT_THAT(steps, ElementsAre("outer.before", "inner0", "inner1", "inner.end", "outer.after"));
+}
+
+// Starting an awaited routine and coming back from it take no stack of their own: a chain far
+// deeper than the stack could hold if each level were a call starts, waits and unwinds in one
+// piece, in order.
+TEST_F(RoutineTest, ADeepChainOfAwaitedRoutinesStartsAndEndsWithoutGrowingTheStack) {
+    constexpr int kDepth = 200000;
+    int deepest = -1, unwound = 0;
+    std::function<routine::Routine(int)> chain = [&](int level) -> routine::Routine {
+        if (level == kDepth) {
+            deepest = level;
+            co_await routine::NextFrame{};
+        } else {
+            co_await chain(level + 1);
+        }
+        if (unwound++ != kDepth - level) deepest = -2;  // not innermost first
+    };
+    owner.StartRoutine(chain(0));
+    EXPECT_EQ(deepest, kDepth);
+    EXPECT_EQ(unwound, 0);
+    Frames(1);
+    EXPECT_EQ(deepest, kDepth);
+    EXPECT_EQ(unwound, kDepth + 1);
+    EXPECT_EQ(engine.routines.runningCount(), 0);
 }
 
 TEST_F(RoutineTest, AwaitingAStartedRoutineWaitsForItsEnd) {

@@ -429,6 +429,43 @@ TEST_F(SettingsStoreTest, AFailedWriteIsKeptInMemoryReportedOnceAndSavedLater) {
     EXPECT_EQ(s->GetInt("Later"), 3);
 }
 
+// What the hook would copy away (the browser's storage) is what a second connection reads then.
+TEST_F(SettingsStoreTest, AfterSaveComesOncePerCommittedWriteAndNeverForAFailedOne) {
+    auto s = SettingsStore::Open(dir);
+    std::vector<int64_t> seen;  // the file's Level, each time the hook runs
+    s->afterSave = [&] {
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(file.c_str(), &other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        const int64_t level = CountRows(other, "SELECT value FROM settings WHERE key = 'Level'");
+        const int64_t rows = CountRows(other, "SELECT count(*) FROM settings");
+        sqlite3_close(other);
+        seen.push_back(rows == 0 ? -100 : level);
+    };
+    s->SetInt("Level", 4);
+    s->SetInt("Level", 5);
+    s->EraseAll();
+    EXPECT_EQ(seen, (std::vector<int64_t>{4, 5, -100}));
+
+    // A write that fails is not saved, so there is nothing to copy; the retry that saves it is.
+    ASSERT_EQ(sqlite3_busy_timeout(s->database(), 0), SQLITE_OK);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    s->SetInt("Level", 6);
+    EXPECT_EQ(seen.size(), 3u);
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    s->SetInt("Other", 1);
+    EXPECT_EQ(seen, (std::vector<int64_t>{4, 5, -100, 6}));
+
+    // An in-memory store has no file to copy.
+    SettingsStore memory;
+    bool called = false;
+    memory.afterSave = [&] { called = true; };
+    memory.SetInt("Level", 1);
+    EXPECT_FALSE(called);
+}
+
 TEST_F(SettingsStoreTest, AnEraseThatFailsStillHidesTheOldValues) {
     auto s = SettingsStore::Open(dir);
     s->SetInt("Level", 7);

@@ -1,19 +1,13 @@
 // FrameFences: a fence behind each frame, and a wait on the oldest when too many are queued.
 #include "platform/render/gl/FrameFences.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/GlApi.h"
 
 #include <algorithm>
 
 #include "platform/log/Log.h"
 
 namespace gl {
-
-namespace {
-// Waited for in slices, so that a slow frame is not taken for a stuck driver.
-constexpr GLuint64 kSliceNanoseconds = 100'000'000;  // 0.1 s
-constexpr int kSlicesBeforeGivingUp = 50;            // 5 s
-}  // namespace
 
 FrameFences::FrameFences(int maxInFlight) : maxInFlight_(std::max(1, maxInFlight)) {
     fences_.reserve(static_cast<size_t>(maxInFlight_) + 1);
@@ -23,6 +17,22 @@ FrameFences::~FrameFences() {
     for (void* fence : fences_)
         glDeleteSync(static_cast<GLsync>(fence));
 }
+
+#ifdef __EMSCRIPTEN__
+
+// In the browser the page's frames are paced by the browser itself (one per display refresh),
+// and WebGL may not block on a fence: there is nothing to hold back.
+void FrameFences::Submitted() {}
+void FrameFences::WaitForRoom() {}
+void FrameFences::WaitOldest() {}
+
+#else
+
+namespace {
+// Waited for in slices, so that a slow frame is not taken for a stuck driver.
+constexpr GLuint64 kSliceNanoseconds = 100'000'000;  // 0.1 s
+constexpr int kSlicesBeforeGivingUp = 50;            // 5 s
+}  // namespace
 
 void FrameFences::Submitted() {
     GLsync fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
@@ -60,5 +70,7 @@ void FrameFences::WaitOldest() {
     warnedSlow_ = true;
     glDeleteSync(fence);
 }
+
+#endif
 
 }  // namespace gl

@@ -10,7 +10,8 @@
 // A fence the driver cannot wait on, or that takes longer than a few seconds, is dropped with one
 // warning: a stuck driver slows the game down, it never hangs it here.
 // Needs the context current for every call and for the destructor; allocates nothing after the
-// first frames.
+// first frames. In the browser both calls do nothing: the browser paces the page's frames, and
+// WebGL cannot wait on a fence.
 #pragma once
 
 #include <string>
@@ -36,8 +37,9 @@ class FrameFences {
     void WaitOldest();
 
     int maxInFlight_;
-    std::vector<void*> fences_;  // GLsync, oldest first
-    bool warnedNoFence_ = false, warnedSlow_ = false;
+    std::vector<void*> fences_;                    // GLsync, oldest first
+    [[maybe_unused]] bool warnedNoFence_ = false;  // (the browser's build waits on nothing)
+    [[maybe_unused]] bool warnedSlow_ = false;
 };
 
 }  // namespace gl

@@ -1,7 +1,7 @@
 // GlRenderer: frame start, culling and instanced drawing of the world, particles, read-back.
 #include "platform/render/gl/GlRenderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/GlApi.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -72,12 +72,12 @@ GlRenderer::~GlRenderer() {
 }
 
 bool GlRenderer::Init(const GlSettings& settings, std::string& error) {
-    const int version = epoxy_gl_version();
+    const int version = ContextVersion();
     if (version == 0) {
         error = "gl: no current OpenGL context";
         return false;
     }
-    const bool desktop = epoxy_is_desktop_gl();
+    const bool desktop = DesktopContext();
     if (desktop == settings.gles || version < (desktop ? 33 : 30)) {
         error = std::string("gl: the context is ") + (desktop ? "OpenGL " : "OpenGL ES ") +
                 std::to_string(version / 10) + "." + std::to_string(version % 10) + ", needed " +

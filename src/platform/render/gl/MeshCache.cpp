@@ -1,7 +1,7 @@
 // MeshCache: uploading mesh arrays into one vertex buffer and one index buffer per mesh.
 #include "platform/render/gl/MeshCache.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/GlApi.h"
 
 #include <cmath>
 #include <cstddef>

@@ -2,7 +2,7 @@
 // screen.
 #include "platform/render/gl/RenderTargets.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/GlApi.h"
 
 #include <algorithm>
 

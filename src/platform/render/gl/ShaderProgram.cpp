@@ -1,7 +1,7 @@
 // ShaderProgram: compiling and linking shader files for desktop GL or GLES, and setting uniforms.
 #include "platform/render/gl/ShaderProgram.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/GlApi.h"
 
 #include <fstream>
 #include <sstream>

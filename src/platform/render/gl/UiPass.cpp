@@ -1,7 +1,7 @@
 // UiPass: the canvases' elements as quads, their fills and nine-slices, batched by texture.
 #include "platform/render/gl/UiPass.h"
 
-#include <epoxy/gl.h>
+#include "platform/render/gl/GlApi.h"
 
 #include <algorithm>
 #include <cmath>
