@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "Spread.h"
 #include "content/GameScene.h"
 #include "content/LevelFile.h"
 #include "flow/EventManager.h"
@@ -161,7 +162,7 @@ void RenderFrameLevelMenu(benchmark::State& state) {
 BENCHMARK(RenderFrameLevelMenu)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
+    ->Apply(bench::WithSpread);
 
 }  // namespace
 

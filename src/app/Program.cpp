@@ -28,6 +28,8 @@
 #include "platform/outside/LocalAdverts.h"
 #include "platform/outside/LocalReview.h"
 #include "platform/outside/RecordingOpener.h"
+#include "platform/paint/Font.h"
+#include "platform/render/gl/UiPass.h"
 #include "platform/sdl/UrlOpener.h"
 #include "platform/sdl/Window.h"
 #include "platform/sound/WavWriter.h"
@@ -160,6 +162,8 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
     // it at once and how to do without.
     std::unique_ptr<sdl::Window> window;
     if (windowed) {
+        // Found while the window opens: the first frame's text needs it.
+        paint::Font::FindInBackground(gl::UiPass::kFontFamily);
         if (!options.screenshots.empty()) setenv("SDL_VIDEODRIVER", "offscreen", 0);
         sdl::WindowSettings settings;
         settings.width = options.windowWidth;
@@ -218,7 +222,10 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
     // using is refused, so that neither undoes the other's progress.
     platform::Engine& engine = host.engine();
     std::string inUse;
-    std::unique_ptr<store::SettingsStore> settings = store::SettingsStore::Open(*folder, &inUse);
+    std::unique_ptr<store::SettingsStore> settings =
+        store::SettingsStore::Open(*folder, &inUse,
+                                   temporary ? store::SettingsStore::Durability::Scratch
+                                             : store::SettingsStore::Durability::Full);
     if (!settings) {
         logging::Error(inUse + "; close that one first, or give this one another --data-dir");
         return FailureExitCode;

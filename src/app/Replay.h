@@ -149,6 +149,7 @@ class SoundClock : public sound::Output {
 
     int64_t FramesToMix(int64_t clockFrames) override;
     void Write(const float* stereo, int frames) override;
+    bool realtime() const override { return inner_ && inner_->realtime(); }
     sound::Output* inner() const { return inner_; }
 
   private:

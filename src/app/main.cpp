@@ -107,6 +107,12 @@ int Main(int argc, char** argv) {
     };
     const auto build = [&](platform::Engine& engine) {
         content::SceneOptions withMusic = scene;
+        // A window plays the sound, unless it only takes screenshots; headless, only a file
+        // hears it. A window draws the shapes the music moves. What nobody hears or sees is
+        // silence of the same lengths, and nothing is synthesised for it.
+        withMusic.sounds.audible =
+            options.headless ? options.audioOut.has_value() : options.screenshots.empty();
+        withMusic.sounds.drawn = !options.headless;
         if (listening) {
             withMusic.sounds.musicFolder = musicFolder;
             // Rendered once per machine, then read back at every launch.

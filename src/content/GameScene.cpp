@@ -647,8 +647,8 @@ void BuildGameScene(platform::Engine& engine, const LevelFile& levels,
     eventManager.cmLockArea = scene.Find("CrazyLockArea");
     for (const auto& o : scene.objects())
         if (o->name == "NewCharacterBadge") eventManager.mainMenuNewCharacterAlert = o.get();
-    eventManager.gameInClips = InRunTracks().normal;
-    eventManager.gameInClipsCrazyMode = InRunTracks().crazy;
+    eventManager.gameInClips = InRunTracks(options.sounds.tones()).normal;
+    eventManager.gameInClipsCrazyMode = InRunTracks(options.sounds.tones()).crazy;
     eventManager.interstitialUnitId = options.config.interstitialUnit;
     eventManager.rewardedUnitId = options.config.rewardedUnit;
     eventManager.rewardedKeyword = options.config.rewardedKeyword;
@@ -677,7 +677,7 @@ void BuildGameScene(platform::Engine& engine, const LevelFile& levels,
     // Shapes that pulse with the menu music.
     BuildPulsingShapes(engine, scene.FindBehaviour<sound::SoundPlayer>("BGM"));
     // Every button clicks, every rider has its death sound.
-    FinishSounds(engine);
+    FinishSounds(engine, options.sounds);
 }
 
 }  // namespace content

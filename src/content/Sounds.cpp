@@ -4,10 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <map>
 #include <numbers>
 #include <string>
+#include <string_view>
 
 #include "audio/AudioManager.h"
 #include "audio/ClickSound.h"
@@ -29,22 +29,36 @@ namespace content {
 namespace {
 
 constexpr int kRate = 48000;
-constexpr double kTau = 2.0 * std::numbers::pi;
+constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
+constexpr float kPi = std::numbers::pi_v<float>;
+
+// Every effect and its length in seconds.
+constexpr std::pair<const char*, float> kEffectLengths[] = {
+    {"Move", 0.11f},   {"Impact", 0.5f},  {"Level Up", 0.65f}, {"Error", 0.32f},
+    {"Pick", 0.24f},   {"Click", 0.05f},  {"Death 1", 0.45f},  {"Death 2", 0.5f},
+    {"Death 3", 0.4f}, {"Death 4", 0.4f}, {"Death 5", 0.36f},  {"Death 6", 0.9f}};
+
+float LengthOf(std::string_view name) {
+    for (const auto& [effect, seconds] : kEffectLengths)
+        if (name == effect) return seconds;
+    return 0.0f;
+}
 
 // A sound of `seconds`, each sample voice(t), under an envelope that rises over `attack` and
-// falls over `release` with half a cosine each: no step at either end, so no click.
-sound::ClipRef Shaped(std::string name, double seconds, double attack, double release,
-                      const std::function<double(double)>& voice) {
+// falls over `release` with half a cosine each: no step at either end, so no click. In float,
+// as it is played: the effects are made at the start of every launch that can hear them.
+template <class Voice>
+sound::ClipRef Shaped(std::string name, float seconds, float attack, float release, Voice voice) {
     const int frames = static_cast<int>(seconds * kRate);
     std::vector<float> samples(static_cast<size_t>(frames));
     for (int i = 0; i < frames; ++i) {
-        const double t = static_cast<double>(i) / kRate;
-        double envelope = 1.0;
-        if (t < attack) envelope = 0.5 - 0.5 * std::cos(std::numbers::pi * t / attack);
-        const double left = seconds - t;
+        const float t = static_cast<float>(i) / kRate;
+        float envelope = 1.0f;
+        if (t < attack) envelope = 0.5f - 0.5f * std::cos(kPi * t / attack);
+        const float left = seconds - t;
         if (left < release)
-            envelope *= 0.5 - 0.5 * std::cos(std::numbers::pi * std::max(0.0, left) / release);
-        samples[static_cast<size_t>(i)] = static_cast<float>(envelope * voice(t));
+            envelope *= 0.5f - 0.5f * std::cos(kPi * std::max(0.0f, left) / release);
+        samples[static_cast<size_t>(i)] = envelope * voice(t);
     }
     return sound::Clip::Create(std::move(name), std::move(samples), kRate, 1);
 }
@@ -52,156 +66,209 @@ sound::ClipRef Shaped(std::string name, double seconds, double attack, double re
 // A phase that follows a changing frequency smoothly.
 class Sweep {
   public:
-    Sweep(double fromHz, double toHz, double seconds, bool exponential = true)
+    Sweep(float fromHz, float toHz, float seconds, bool exponential = true)
         : from_(fromHz), to_(toHz), seconds_(seconds), exponential_(exponential) {}
     // The phase at t, for t rising one sample at a time.
-    double At(double t) {
-        const double k = std::min(1.0, t / seconds_);
-        const double hz =
+    float At(float t) {
+        const float k = std::min(1.0f, t / seconds_);
+        const float hz =
             exponential_ ? from_ * std::pow(to_ / from_, k) : from_ + (to_ - from_) * k;
         phase_ += kTau * hz / kRate;
         return phase_;
     }
 
   private:
-    double from_, to_, seconds_;
+    float from_, to_, seconds_;
     bool exponential_;
-    double phase_ = 0.0;
+    float phase_ = 0.0f;
 };
 
 // Noise from a fixed generator, softened by a one-pole low-pass (0 < smooth <= 1).
 class Noise {
   public:
-    explicit Noise(double smooth, uint32_t seed = 7) : smooth_(smooth), state_(seed) {}
-    double Next() {
+    explicit Noise(float smooth, uint32_t seed = 7) : smooth_(smooth), state_(seed) {}
+    float Next() {
         state_ = state_ * 1664525u + 1013904223u;
-        const double white = static_cast<double>(state_ >> 8) / (1u << 23) - 1.0;
+        const float white = static_cast<float>(state_ >> 8) / (1u << 23) - 1.0f;
         value_ += smooth_ * (white - value_);
         return value_;
     }
 
   private:
-    double smooth_;
+    float smooth_;
     uint32_t state_;
-    double value_ = 0.0;
+    float value_ = 0.0f;
 };
 
 // A struck tone: partials 1, 2, 3 at the given weights, decaying at `decay` per second.
-double Bell(double t, double hz, double decay, double second = 0.3, double third = 0.1) {
-    if (t < 0.0) return 0.0;
-    const double p = kTau * hz * t;
+float Bell(float t, float hz, float decay, float second = 0.3f, float third = 0.1f) {
+    if (t < 0.0f) return 0.0f;
+    const float p = kTau * hz * t;
     return std::exp(-decay * t) *
            (std::sin(p) + second * std::sin(2 * p) + third * std::sin(3 * p));
 }
 
 // A short rise at each note's start, so struck notes inside a sound do not click either.
-double Onset(double t) {
-    return t <= 0.0 ? 0.0 : std::min(1.0, t / 0.003);
+float Onset(float t) {
+    return t <= 0.0f ? 0.0f : std::min(1.0f, t / 0.003f);
 }
 
 std::map<std::string, sound::ClipRef> MakeEffects() {
     std::map<std::string, sound::ClipRef> fx;
     {
-        Sweep s(520, 880, 0.11);
-        fx["Move"] = Shaped("Move", 0.11, 0.004, 0.03, [s](double t) mutable {
-            const double p = s.At(t);
-            return 0.3 * std::exp(-14 * t) * (std::sin(p) + 0.2 * std::sin(2 * p));
+        Sweep s(520, 880, 0.11f);
+        fx["Move"] = Shaped("Move", LengthOf("Move"), 0.004f, 0.03f, [s](float t) mutable {
+            const float p = s.At(t);
+            return 0.3f * std::exp(-14 * t) * (std::sin(p) + 0.2f * std::sin(2 * p));
         });
     }
     {
-        Sweep s(110, 40, 0.5);
-        Noise n(0.25);
-        fx["Impact"] = Shaped("Impact", 0.5, 0.003, 0.08, [s, n](double t) mutable {
-            return 0.38 * std::exp(-7 * t) * std::sin(s.At(t)) +
-                   0.28 * std::exp(-25 * t) * n.Next();
+        Sweep s(110, 40, 0.5f);
+        Noise n(0.25f);
+        fx["Impact"] = Shaped("Impact", LengthOf("Impact"), 0.003f, 0.08f, [s, n](float t) mutable {
+            return 0.38f * std::exp(-7 * t) * std::sin(s.At(t)) +
+                   0.28f * std::exp(-25 * t) * n.Next();
         });
     }
-    fx["Level Up"] = Shaped("Level Up", 0.65, 0.003, 0.1, [](double t) {
-        const double notes[] = {1046.5, 1318.5, 1568.0, 2093.0};
-        double v = 0.0;
+    fx["Level Up"] = Shaped("Level Up", LengthOf("Level Up"), 0.003f, 0.1f, [](float t) {
+        const float notes[] = {1046.5f, 1318.5f, 1568.0f, 2093.0f};
+        float v = 0.0f;
         for (int k = 0; k < 4; ++k)
-            v += Onset(t - 0.09 * k) * Bell(t - 0.09 * k, notes[k], 6.0);
-        return 0.16 * v;
+            v += Onset(t - 0.09f * k) * Bell(t - 0.09f * k, notes[k], 6.0f);
+        return 0.16f * v;
     });
-    fx["Error"] = Shaped("Error", 0.32, 0.004, 0.03, [](double t) {
+    fx["Error"] = Shaped("Error", LengthOf("Error"), 0.004f, 0.03f, [](float t) {
         // Two low buzzes, each in its own smooth window.
-        double window = 0.0;
-        for (double start : {0.0, 0.17}) {
-            const double u = (t - start) / 0.14;
-            if (u > 0.0 && u < 1.0) window = std::sin(std::numbers::pi * u);
+        float window = 0.0f;
+        for (float start : {0.0f, 0.17f}) {
+            const float u = (t - start) / 0.14f;
+            if (u > 0.0f && u < 1.0f) window = std::sin(kPi * u);
         }
-        const double p = kTau * 190.0 * t;
-        return 0.2 * window * (std::sin(p) + 0.3 * std::sin(3 * p) + 0.15 * std::sin(5 * p));
+        const float p = kTau * 190.0f * t;
+        return 0.2f * window * (std::sin(p) + 0.3f * std::sin(3 * p) + 0.15f * std::sin(5 * p));
     });
-    fx["Pick"] = Shaped("Pick", 0.24, 0.003, 0.05, [](double t) {
-        return 0.26 *
-               (Onset(t) * Bell(t, 880.0, 14.0) + Onset(t - 0.08) * Bell(t - 0.08, 1320.0, 12.0));
+    fx["Pick"] = Shaped("Pick", LengthOf("Pick"), 0.003f, 0.05f, [](float t) {
+        return 0.26f * (Onset(t) * Bell(t, 880.0f, 14.0f) +
+                        Onset(t - 0.08f) * Bell(t - 0.08f, 1320.0f, 12.0f));
     });
-    fx["Click"] = Shaped("Click", 0.05, 0.002, 0.015, [](double t) {
-        const double p = kTau * 1800.0 * t;
-        return 0.35 * std::exp(-90 * t) * (std::sin(p) + 0.3 * std::sin(2 * p));
+    fx["Click"] = Shaped("Click", LengthOf("Click"), 0.002f, 0.015f, [](float t) {
+        const float p = kTau * 1800.0f * t;
+        return 0.35f * std::exp(-90 * t) * (std::sin(p) + 0.3f * std::sin(2 * p));
     });
 
     // One death per character, each in the character's own material.
     {
-        Sweep s(300, 120, 0.45);  // a pebble cracks and drops
-        Noise n(0.6, 11);
-        fx["Death 1"] = Shaped("Death 1", 0.45, 0.002, 0.08, [s, n](double t) mutable {
-            return 0.2 * std::exp(-30 * t) * n.Next() + 0.3 * std::exp(-8 * t) * std::sin(s.At(t));
-        });
+        Sweep s(300, 120, 0.45f);  // a pebble cracks and drops
+        Noise n(0.6f, 11);
+        fx["Death 1"] =
+            Shaped("Death 1", LengthOf("Death 1"), 0.002f, 0.08f, [s, n](float t) mutable {
+                return 0.2f * std::exp(-30 * t) * n.Next() +
+                       0.3f * std::exp(-8 * t) * std::sin(s.At(t));
+            });
     }
     {
-        Sweep s(2000, 300, 0.5);  // a spark crackles out
-        Noise n(0.9, 23);
-        fx["Death 2"] = Shaped("Death 2", 0.5, 0.002, 0.08, [s, n](double t) mutable {
-            const double crackle = std::fmod(t * 37.0, 1.0) < 0.35 ? n.Next() : 0.2 * n.Next();
-            return 0.18 * std::exp(-6 * t) * crackle + 0.2 * std::exp(-5 * t) * std::sin(s.At(t));
-        });
+        Sweep s(2000, 300, 0.5f);  // a spark crackles out
+        Noise n(0.9f, 23);
+        fx["Death 2"] =
+            Shaped("Death 2", LengthOf("Death 2"), 0.002f, 0.08f, [s, n](float t) mutable {
+                const float crackle =
+                    std::fmod(t * 37.0f, 1.0f) < 0.35f ? n.Next() : 0.2f * n.Next();
+                return 0.18f * std::exp(-6 * t) * crackle +
+                       0.2f * std::exp(-5 * t) * std::sin(s.At(t));
+            });
     }
-    fx["Death 3"] = Shaped("Death 3", 0.4, 0.002, 0.06, [](double t) {  // a crate knocks twice
-        double v = 0.0;
-        for (double at : {0.0, 0.09})
-            for (double hz : {220.0, 340.0, 510.0})
-                v += Onset(t - at) *
-                     (t >= at ? std::exp(-28 * (t - at)) * std::sin(kTau * hz * (t - at)) : 0.0);
-        return 0.16 * v;
-    });
+    fx["Death 3"] =
+        Shaped("Death 3", LengthOf("Death 3"), 0.002f, 0.06f, [](float t) {  // a crate knocks twice
+            float v = 0.0f;
+            for (float at : {0.0f, 0.09f})
+                for (float hz : {220.0f, 340.0f, 510.0f})
+                    v += Onset(t - at) *
+                         (t >= at ? std::exp(-28 * (t - at)) * std::sin(kTau * hz * (t - at))
+                                  : 0.0f);
+            return 0.16f * v;
+        });
     {
-        Sweep s(1400, 180, 0.4);  // a dart zips away
-        fx["Death 4"] = Shaped("Death 4", 0.4, 0.003, 0.08, [s](double t) mutable {
-            const double p = s.At(t);
-            double saw = 0.0;
+        Sweep s(1400, 180, 0.4f);  // a dart zips away
+        fx["Death 4"] = Shaped("Death 4", LengthOf("Death 4"), 0.003f, 0.08f, [s](float t) mutable {
+            const float p = s.At(t);
+            float saw = 0.0f;
             for (int k = 1; k <= 6; ++k)
-                saw += std::sin(k * p) / k;
-            return 0.2 * std::exp(-4 * t) * saw;
+                saw += std::sin(static_cast<float>(k) * p) / static_cast<float>(k);
+            return 0.2f * std::exp(-4 * t) * saw;
         });
     }
-    fx["Death 5"] = Shaped("Death 5", 0.36, 0.002, 0.04, [](double t) {  // bubbles pop
-        double v = 0.0;
-        for (double at : {0.0, 0.09, 0.18}) {
-            const double u = t - at;
-            if (u > 0.0 && u < 0.07) {
-                const double hz = 400.0 + 500.0 * u / 0.07;
-                v += std::sin(std::numbers::pi * u / 0.07) * std::sin(kTau * hz * u);
+    fx["Death 5"] =
+        Shaped("Death 5", LengthOf("Death 5"), 0.002f, 0.04f, [](float t) {  // bubbles pop
+            float v = 0.0f;
+            for (float at : {0.0f, 0.09f, 0.18f}) {
+                const float u = t - at;
+                if (u > 0.0f && u < 0.07f) {
+                    const float hz = 400.0f + 500.0f * u / 0.07f;
+                    v += std::sin(kPi * u / 0.07f) * std::sin(kTau * hz * u);
+                }
             }
-        }
-        return 0.3 * v;
-    });
-    {
-        Sweep s(70, 28, 0.9);  // a titan falls
-        Noise n(0.05, 5);
-        fx["Death 6"] = Shaped("Death 6", 0.9, 0.004, 0.2, [s, n](double t) mutable {
-            const double p = s.At(t);
-            return std::exp(-3.5 * t) * (0.32 * std::sin(p) + 0.1 * std::sin(2 * p)) +
-                   0.7 * std::exp(-6 * t) * n.Next();
+            return 0.3f * v;
         });
+    {
+        Sweep s(70, 28, 0.9f);  // a titan falls
+        Noise n(0.05f, 5);
+        fx["Death 6"] =
+            Shaped("Death 6", LengthOf("Death 6"), 0.004f, 0.2f, [s, n](float t) mutable {
+                const float p = s.At(t);
+                return std::exp(-3.5f * t) * (0.32f * std::sin(p) + 0.1f * std::sin(2 * p)) +
+                       0.7f * std::exp(-6 * t) * n.Next();
+            });
     }
     return fx;
 }
 
-const std::map<std::string, sound::ClipRef>& Effects() {
+// The same effects as silence of the same lengths: what a run nobody hears plays, so that every
+// sound still lasts as long as it would (the flow waits on some of them).
+std::map<std::string, sound::ClipRef> MakeSilentEffects() {
+    std::map<std::string, sound::ClipRef> fx;
+    for (const auto& [name, seconds] : kEffectLengths) {
+        const int frames = static_cast<int>(seconds * kRate);
+        fx[name] =
+            sound::Clip::Create(name, std::vector<float>(static_cast<size_t>(frames)), kRate, 1);
+    }
+    return fx;
+}
+
+// Each set is made the first time it is wanted, once per process.
+const std::map<std::string, sound::ClipRef>& Effects(bool audible) {
+    if (!audible) {
+        static const std::map<std::string, sound::ClipRef> silent = MakeSilentEffects();
+        return silent;
+    }
     static const std::map<std::string, sound::ClipRef> effects = MakeEffects();
     return effects;
+}
+
+// The generated tones that stand in for the music: each a sine, or silence as long.
+struct Tone {
+    const char* name;
+    double hz, seconds;
+    float amplitude;
+};
+
+sound::ClipRef Make(const Tone& t, bool audible) {
+    return audible ? sound::Clip::Sine(t.name, t.hz, t.seconds, t.amplitude)
+                   : sound::Clip::Silence(t.name, t.seconds);
+}
+
+// The menus' stand-ins, made once per process like the in-run ones.
+struct MenuTones {
+    sound::ClipRef menu, crazyMenu;
+};
+
+const MenuTones& MenuStandIns(bool audible) {
+    const Tone menu{"Menu", 174.6, 4.0, 0.2f}, crazy{"Crazy Menu", 349.2, 4.0, 0.2f};
+    if (!audible) {
+        static const MenuTones silent{Make(menu, false), Make(crazy, false)};
+        return silent;
+    }
+    static const MenuTones tones{Make(menu, true), Make(crazy, true)};
+    return tones;
 }
 
 constexpr float kMusicVolume = 0.55f;
@@ -322,39 +389,51 @@ platform::Result<int> CheckMusic(const std::filesystem::path& folder) {
     return static_cast<int>(files.size());
 }
 
-sound::ClipRef Effect(const std::string& name) {
-    auto it = Effects().find(name);
-    return it == Effects().end() ? nullptr : it->second;
+sound::ClipRef Effect(const std::string& name, bool audible) {
+    const auto& effects = Effects(audible);
+    auto it = effects.find(name);
+    return it == effects.end() ? nullptr : it->second;
 }
 
 const std::vector<std::string>& EffectNames() {
     static const std::vector<std::string> names = [] {
         std::vector<std::string> all;
-        for (const auto& [name, clip] : Effects())
-            all.push_back(name);
+        for (const auto& [name, seconds] : kEffectLengths)
+            all.emplace_back(name);
+        std::sort(all.begin(), all.end());
         return all;
     }();
     return names;
 }
 
-const MusicTracks& InRunTracks() {
+const MusicTracks& InRunTracks(bool audible) {
     // Short tracks keep a run's changes of track within a few seconds of each other.
-    static const MusicTracks tracks{
-        {sound::Clip::Sine("Run A", 220.0, 3.0, 0.25f),
-         sound::Clip::Sine("Run B", 262.0, 4.0, 0.25f),
-         sound::Clip::Sine("Run C", 330.0, 2.5, 0.25f)},
-        {sound::Clip::Sine("Crazy Run A", 392.0, 3.0, 0.25f),
-         sound::Clip::Sine("Crazy Run B", 466.0, 2.0, 0.25f),
-         sound::Clip::Sine("Crazy Run C", 523.0, 3.5, 0.25f)},
+    static const Tone normal[] = {
+        {"Run A", 220.0, 3.0, 0.25f}, {"Run B", 262.0, 4.0, 0.25f}, {"Run C", 330.0, 2.5, 0.25f}};
+    static const Tone crazy[] = {{"Crazy Run A", 392.0, 3.0, 0.25f},
+                                 {"Crazy Run B", 466.0, 2.0, 0.25f},
+                                 {"Crazy Run C", 523.0, 3.5, 0.25f}};
+    const auto make = [](bool heard) {
+        MusicTracks tracks;
+        for (const Tone& t : normal)
+            tracks.normal.push_back(Make(t, heard));
+        for (const Tone& t : crazy)
+            tracks.crazy.push_back(Make(t, heard));
+        return tracks;
     };
-    return tracks;
+    if (!audible) {
+        static const MusicTracks silent = make(false);
+        return silent;
+    }
+    static const MusicTracks tones = make(true);
+    return tones;
 }
 
 void BuildSounds(platform::Engine& engine, const SoundOptions& options) {
     scene::Scene& scene = engine.scene;
-    auto& menu = Player(scene.Create("BGM"), sound::Clip::Sine("Menu", 174.6, 4.0, 0.2f), true);
-    auto& crazyMenu = Player(scene.Create("BGMCrazyMode"),
-                             sound::Clip::Sine("Crazy Menu", 349.2, 4.0, 0.2f), true);
+    const MenuTones& standIns = MenuStandIns(options.tones());
+    auto& menu = Player(scene.Create("BGM"), standIns.menu, true);
+    auto& crazyMenu = Player(scene.Create("BGMCrazyMode"), standIns.crazyMenu, true);
     auto& game = Player(scene.Create("BGMGame"), nullptr, false);
     // The music sits under the effects, with room for both: its peaks are at 0.89.
     for (sound::SoundPlayer* music : {&menu, &crazyMenu, &game}) {
@@ -372,11 +451,12 @@ void BuildSounds(platform::Engine& engine, const SoundOptions& options) {
     }
 
     scene::SceneObject& root = scene.Create("AudioManager");
-    Player(scene.Create("Movement", &root), Effect("Move"), false);
-    Player(scene.Create("Impact", &root), Effect("Impact"), false);
-    Player(scene.Create("LevelUp", &root), Effect("Level Up"), false);
-    Player(scene.Create("ErrorSound", &root), Effect("Error"), false);
-    Player(scene.Create("CharacterPickSound", &root), Effect("Pick"), false);
+    const bool audible = options.audible;
+    Player(scene.Create("Movement", &root), Effect("Move", audible), false);
+    Player(scene.Create("Impact", &root), Effect("Impact", audible), false);
+    Player(scene.Create("LevelUp", &root), Effect("Level Up", audible), false);
+    Player(scene.Create("ErrorSound", &root), Effect("Error", audible), false);
+    Player(scene.Create("CharacterPickSound", &root), Effect("Pick", audible), false);
     // Added last: the manager finds its children when it wakes, at once.
     auto& audio = root.AddBehaviour<AudioManager>();
     audio.mutedSprite = kMutedSprite;
@@ -389,7 +469,7 @@ void BuildSounds(platform::Engine& engine, const SoundOptions& options) {
     }
 }
 
-void FinishSounds(platform::Engine& engine) {
+void FinishSounds(platform::Engine& engine, const SoundOptions& options) {
     scene::Scene& scene = engine.scene;
     // Gathered first: the death players are new objects, made after the walk.
     std::vector<ui::Button*> buttons;
@@ -399,7 +479,7 @@ void FinishSounds(platform::Engine& engine) {
             buttons.push_back(b);
         if (auto* c = o->GetBehaviour<Character>(); c && !c->deathSound) characters.push_back(c);
     }
-    const sound::ClipRef click = Effect("Click");
+    const sound::ClipRef click = Effect("Click", options.audible);
     for (ui::Button* b : buttons)
         b->object().AddBehaviour<ClickSound>().sound = click;
 
@@ -408,8 +488,8 @@ void FinishSounds(platform::Engine& engine) {
         if (o->name == "AudioManager") root = o.get();
     if (!root && !characters.empty()) root = &scene.Create("Death Sounds");
     for (Character* c : characters) {
-        sound::ClipRef death = Effect("Death " + std::to_string(c->CharacterId));
-        if (!death) death = Effect("Death 1");
+        sound::ClipRef death = Effect("Death " + std::to_string(c->CharacterId), options.audible);
+        if (!death) death = Effect("Death 1", options.audible);
         c->deathSound = &Player(scene.Create("Death" + std::to_string(c->CharacterId), root),
                                 std::move(death), false);
     }

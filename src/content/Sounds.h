@@ -31,6 +31,11 @@
 //
 // The effects are short, begin and end at silence, and stay below the music's level (the music is
 // mastered to SynthRenderer::kLevelRms).
+//
+// Nothing is synthesised for a run nobody hears (SoundOptions::audible false: headless with no
+// file taking the mix, or a screenshot job): its effects are silence of the same lengths, and so
+// are the menu stand-ins and in-run tones unless the shapes they pulse are drawn (drawn: a
+// window). Every sound still ends when it would, so the flow keeps its timing.
 #pragma once
 
 #include <filesystem>
@@ -58,20 +63,27 @@ struct SoundOptions {
     std::filesystem::path musicFolder;  // assets/music; empty: the generated tones
     std::filesystem::path cacheFolder;  // the user's cache folder; empty: render every launch
     std::filesystem::path soundFont;    // empty: the system's General MIDI soundfont
+    // Whether anything hears the sounds (a device, a file), and whether the spectrum of the
+    // music moves shapes that are drawn; false: silent clips of the same lengths (see above).
+    bool audible = true;
+    bool drawn = true;
+    // The generated tones are made when they are heard or seen.
+    bool tones() const { return audible || drawn; }
 };
 
 // The effects, by name: "Move", "Impact", "Level Up", "Error", "Pick", "Click", and the death of
-// each character, "Death 1" .. "Death 6". Made once per process; unknown names give nullptr.
-sound::ClipRef Effect(const std::string& name);
+// each character, "Death 1" .. "Death 6". Made once per process (the audible ones, or silence of
+// their lengths); unknown names give nullptr.
+sound::ClipRef Effect(const std::string& name, bool audible = true);
 const std::vector<std::string>& EffectNames();
 
-const MusicTracks& InRunTracks();
+const MusicTracks& InRunTracks(bool audible = true);
 
 // Reads every track file of a music folder, as the host does before anything runs: the number of
 // tracks, or the first mistake as "<file>:<line>: <what>" (BuildSounds would leave that track out).
 platform::Result<int> CheckMusic(const std::filesystem::path& folder);
 
 void BuildSounds(platform::Engine& engine, const SoundOptions& options = {});
-void FinishSounds(platform::Engine& engine);
+void FinishSounds(platform::Engine& engine, const SoundOptions& options = {});
 
 }  // namespace content

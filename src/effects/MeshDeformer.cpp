@@ -71,6 +71,7 @@ void MeshDeformer::Start() {
 void MeshDeformer::ResetMesh() {
     auto* renderer = object().GetBehaviour<render::MeshRenderer>();
     m_mesh = renderer ? OwnMesh(*renderer, m_mesh) : nullptr;
+    m_written = false;
     m_offsets = std::make_shared<std::vector<float>>(1, 0.0f);
     if (!m_mesh) {
         if (!warnedNoMesh_) {
@@ -134,11 +135,18 @@ void MeshDeformer::Update() {
             UpdateMeshSolid();
     }
 
-    m_vertices.assign(m_mesh->vertices().begin(), m_mesh->vertices().end());
     const float t = std::clamp(dt * speed, 0.0f, 1.0f);
-    for (size_t i = 0; i < m_vertices.size(); ++i)
-        m_vertices[i] = m_vertices[i] + (m_targetVertices[i] - m_vertices[i]) * t;
-    if (!m_vertices.empty()) m_mesh->AssignVertices(m_vertices);
+    if (m_mesh->vertexCount() > 0) {
+        const std::span<glm::vec3> v = m_mesh->EditVertices();
+        for (size_t i = 0; i < v.size(); ++i)
+            v[i] = v[i] + (m_targetVertices[i] - v[i]) * t;
+    }
+    m_written = true;
+}
+
+const std::vector<glm::vec3>& MeshDeformer::Vertices() const {
+    static const std::vector<glm::vec3> none;
+    return m_written && m_mesh ? m_mesh->vertices() : none;
 }
 
 void MeshDeformer::UpdateFFT() {

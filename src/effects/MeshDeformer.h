@@ -15,8 +15,8 @@
 //      The frame that finds the clock expired adds nothing, so the period is m_rate plus up to
 //      one frame.
 //   4. Easing: each vertex moves from where the mesh has it towards its target by
-//      clamp(frame time * speed, 0, 1); the result (Vertices()) is written back to the mesh.
-//      Normals are left as they are; the mesh recomputes its bounds, as every write does.
+//      clamp(frame time * speed, 0, 1), written in place into the mesh's own storage (Vertices()
+//      is that array). Normals are left as they are; the bounds follow when next asked for.
 //
 // Deformation amount of an element with rest position p driven by spectrum band i, its terms
 // evaluated in the order r, A, F:
@@ -83,7 +83,7 @@ class MeshDeformer : public scene::Behaviour {
     scene::Transform* approximator = nullptr;
 
     // The vertex array written to the mesh in the latest frame (empty before the first).
-    const std::vector<glm::vec3>& Vertices() const { return m_vertices; }
+    const std::vector<glm::vec3>& Vertices() const;
     const render::MeshRef& mesh() const { return m_mesh; }
     const std::vector<std::shared_ptr<Vertex>>& groups() const { return m_unique; }
     const std::vector<glm::vec3>& targetVertices() const { return m_targetVertices; }
@@ -128,7 +128,7 @@ class MeshDeformer : public scene::Behaviour {
 
     SimpleFFT* m_fft = nullptr;
     render::MeshRef m_mesh;
-    std::vector<glm::vec3> m_vertices;
+    bool m_written = false;  // the mesh's vertices are the deformed ones (Vertices())
     std::vector<glm::vec3> m_targetVertices;
     std::vector<glm::vec3> m_oVertices;
     std::vector<std::shared_ptr<Vertex>> m_unique;

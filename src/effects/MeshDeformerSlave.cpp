@@ -1,6 +1,8 @@
 // MeshDeformerSlave: copies a MeshDeformer's latest vertex array onto its own mesh.
 #include "effects/MeshDeformerSlave.h"
 
+#include <algorithm>
+
 #include "effects/MeshDeformer.h"
 #include "platform/log/Log.h"
 #include "platform/render/MeshRenderer.h"
@@ -27,7 +29,6 @@ void MeshDeformerSlave::Start() {
 routine::Routine MeshDeformerSlave::InitializeDelayed() {
     co_await routine::NextFrame{};
     m_oVertices = m_mesh->vertices();
-    m_tVertices = m_mesh->vertices();
     if (m_master && m_mesh->vertices().size() == m_master->Vertices().size()) m_doUpdate = true;
 }
 
@@ -35,12 +36,16 @@ void MeshDeformerSlave::Update() {
     if (!m_doUpdate) return;
     const std::vector<glm::vec3>& master = m_master->Vertices();
     if (master.size() != m_oVertices.size()) return;
+    // Someone else may have resized this mesh meanwhile: it takes the master's count again.
+    if (static_cast<size_t>(m_mesh->vertexCount()) != master.size() &&
+        !m_mesh->AssignVertices(master))
+        return;
+    const std::span<glm::vec3> v = m_mesh->EditVertices();
     if (halfPower) {
         for (size_t i = 0; i < master.size(); ++i)
-            m_tVertices[i] = (m_oVertices[i] + master[i]) * 0.5f;
-        m_mesh->AssignVertices(m_tVertices);
+            v[i] = (m_oVertices[i] + master[i]) * 0.5f;
     } else {
-        m_mesh->AssignVertices(master);
+        std::copy(master.begin(), master.end(), v.begin());
     }
-    // AssignVertices recomputes the bounds, so the follower is culled by its deformed shape.
+    // The bounds follow the new shape when the culling asks, so the follower is culled by it.
 }

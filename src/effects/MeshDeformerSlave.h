@@ -8,8 +8,9 @@
 //
 // While following, every frame step writes the master's Vertices() (in the master's local
 // space; vertex i follows the master's vertex i) or, with halfPower, the midpoint between it and
-// this mesh's rest shape, and recomputes the bounds. Normals are left alone. A master whose array
-// later changes length is not followed in those frames (the mesh keeps its last shape).
+// this mesh's rest shape, into the mesh's own storage (its bounds follow when next asked for).
+// Normals are left alone. A master whose array later changes length is not followed in those frames
+// (the mesh keeps its last shape).
 #pragma once
 
 #include <vector>
@@ -43,6 +44,5 @@ class MeshDeformerSlave : public scene::Behaviour {
 
     render::MeshRef m_mesh;
     std::vector<glm::vec3> m_oVertices;
-    std::vector<glm::vec3> m_tVertices;
     bool m_doUpdate = false;
 };

@@ -90,6 +90,8 @@ void TunnelManager::Init() {
         copy.transform().SetParent(&transform(), true);
         last = copy.GetBehaviour<TunnelSegment>();
         last->segmentLevel = currentLevel;
+        // Room for every slot's threat at once, so a run never grows the list.
+        last->activeThreats.reserve(last->threats.size());
         activeTunnelSegments.push_back(last);
         lastTunnelSegmentPosition = copy.transform().position();
         ++segmentNo;
@@ -97,6 +99,13 @@ void TunnelManager::Init() {
     if (last)
         for (int j = 0; j < static_cast<int>(last->segments.size()); ++j)
             segmentNumbers.push_back(j);
+    // The lists a recycle fills hold at most the pool and its slots: made that long once here,
+    // a steady run never allocates for them.
+    const size_t pool = static_cast<size_t>(std::max(objectPoolSize, 0));
+    Recyclables.reserve(pool);
+    tempRecyclables.reserve(pool);
+    activeTunnelSegments.reserve(pool);
+    segmentsToActivate.reserve(segmentNumbers.size());
     tempMaxThreats = currentTunnelSegment->maxThreats;
 
     if (animateManager && engine().settings->GetInt("CrazyMode", 0) == 1)

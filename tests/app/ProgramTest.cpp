@@ -570,7 +570,7 @@ TEST_F(ProgramTest, ASecondFreshRunFindsTheMusicInTheCache) {
     EXPECT_NE(first.err.find("music: 'Menu Song' rendered in"), std::string::npos) << first.err;
     const std::vector<std::string> kept = cached(PlayersCache());
     ASSERT_EQ(kept.size(), 1u);
-    EXPECT_TRUE(kept[0].starts_with("menu-song-") && kept[0].ends_with(".wav")) << kept[0];
+    EXPECT_TRUE(kept[0].starts_with("menu-song-") && kept[0].ends_with(".opus")) << kept[0];
 
     const Outcome second = Execute(run);
     ASSERT_EQ(second.exitCode, 0) << second.err;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -116,6 +117,58 @@ TEST_F(SoundsTest, EachModeHasSeveralDistinctShortTracks) {
             distinct.insert(clip->samples());
         }
         EXPECT_EQ(distinct.size(), list->size()) << "two tracks sound the same";
+    }
+}
+
+// A run nobody hears gets silence, as long as every sound it stands for: the flow waits on the
+// menu and run tracks ending and on the death sounds, so its timing must not change.
+TEST_F(SoundsTest, ARunNobodyHearsPlaysSilenceOfTheSameLengths) {
+    auto silentIn = [](const sound::ClipRef& clip) {
+        return std::all_of(clip->samples().begin(), clip->samples().end(),
+                           [](float v) { return v == 0.0f; });
+    };
+    for (const std::string& name : content::EffectNames()) {
+        const sound::ClipRef heard = content::Effect(name), silent = content::Effect(name, false);
+        ASSERT_NE(silent, nullptr) << name;
+        EXPECT_EQ(silent->frames(), heard->frames()) << name;
+        EXPECT_EQ(silent->channels(), heard->channels()) << name;
+        EXPECT_TRUE(silentIn(silent)) << name;
+        EXPECT_EQ(silent, content::Effect(name, false)) << name << " made once";
+    }
+    const content::MusicTracks &heard = content::InRunTracks(),
+                               &silent = content::InRunTracks(false);
+    for (const auto& [a, b] :
+         {std::pair{&heard.normal, &silent.normal}, std::pair{&heard.crazy, &silent.crazy}}) {
+        ASSERT_EQ(a->size(), b->size());
+        for (size_t i = 0; i < a->size(); ++i) {
+            EXPECT_EQ((*b)[i]->frames(), (*a)[i]->frames()) << (*a)[i]->name();
+            EXPECT_TRUE(silentIn((*b)[i])) << (*a)[i]->name();
+        }
+    }
+
+    // The scenes built for such runs: every player holds silence of the heard length, but for
+    // the music's stand-ins where the shapes they pulse are drawn (a screenshot job).
+    content::SoundOptions unheard, unseen;
+    unheard.audible = false;
+    unseen.audible = unseen.drawn = false;
+    platform::Engine loud, quiet, shot;
+    for (auto [engine, options] : {std::pair{&loud, content::SoundOptions{}},
+                                   std::pair{&quiet, unseen}, std::pair{&shot, unheard}}) {
+        engine->scene.Create("Mute");
+        content::BuildSounds(*engine, options);
+    }
+    for (const char* name : {"BGM", "BGMCrazyMode", "Movement", "Impact", "LevelUp", "ErrorSound",
+                             "CharacterPickSound"}) {
+        const bool music = std::string(name).starts_with("BGM");
+        auto* l = loud.scene.FindBehaviour<sound::SoundPlayer>(name);
+        ASSERT_NE(l, nullptr) << name;
+        EXPECT_FALSE(silentIn(l->clip)) << name;
+        for (platform::Engine* e : {&quiet, &shot}) {
+            auto* p = e->scene.FindBehaviour<sound::SoundPlayer>(name);
+            ASSERT_NE(p, nullptr) << name;
+            EXPECT_EQ(p->clip->frames(), l->clip->frames()) << name;
+            EXPECT_EQ(silentIn(p->clip), e == &quiet || !music) << name;
+        }
     }
 }
 

@@ -1,4 +1,4 @@
-// MusicCache: the WAV files of rendered tracks, their keys and their checks.
+// MusicCache: the Ogg Opus files of rendered tracks, their keys and their checksums.
 #include "content/music/MusicCache.h"
 
 #include <signal.h>
@@ -7,21 +7,20 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <system_error>
 
-#include "content/music/SynthRenderer.h"
 #include "platform/file/TextFile.h"
 
 namespace music {
 
 namespace {
 
-// Bumped whenever the sound made from the same note text changes (Perform, SynthRenderer).
-constexpr uint64_t kRendererVersion = 1;
+// Bumped whenever the sound made from the same note text changes (Perform, SynthRenderer), or
+// the way it is kept (2: Ogg Opus in place of 16-bit WAV).
+constexpr uint64_t kRendererVersion = 2;
 
 uint64_t Fnv(const void* data, size_t size, uint64_t hash = 0xcbf29ce484222325ull) {
     const auto* bytes = static_cast<const unsigned char*>(data);
@@ -46,36 +45,22 @@ std::string Slug(const std::string& name) {
     return slug.empty() ? "track" : slug;
 }
 
-void Put16(std::string& out, uint16_t v) {
-    out += static_cast<char>(v & 0xff);
-    out += static_cast<char>(v >> 8);
-}
-void Put32(std::string& out, uint32_t v) {
-    Put16(out, static_cast<uint16_t>(v & 0xffff));
-    Put16(out, static_cast<uint16_t>(v >> 16));
-}
-uint32_t Get32(const std::string& s, size_t at) {
-    uint32_t v = 0;
-    for (int i = 3; i >= 0; --i)
-        v = (v << 8) | static_cast<unsigned char>(s[at + static_cast<size_t>(i)]);
-    return v;
-}
-uint16_t Get16(const std::string& s, size_t at) {
-    return static_cast<uint16_t>(static_cast<unsigned char>(s[at]) |
-                                 (static_cast<unsigned char>(s[at + 1]) << 8));
-}
+constexpr char kSumMark[] = "OCTASUM1";
+constexpr size_t kTrailer = 8 + 8;  // the mark and the checksum
 
-constexpr int kCacheChannels = 2;
-// Twenty minutes of 48 kHz stereo 16-bit: no track is that long.
-constexpr size_t kMaxFileBytes = 20u * 60 * 48000 * 2 * 2;
+// Twenty minutes at the stream's bit rate, with room to spare: no track is that long.
+constexpr size_t kMaxFileBytes = 64u << 20;
 
-// After a track's name: "<16 hex digits>.wav.part" (an older program's) or
-// "<16 hex digits>.wav.<pid>.part" of a process that is gone.
+// After a track's name: "<16 hex digits><ext>.part" (an older program's) or
+// "<16 hex digits><ext>.<pid>.part" of a process that is gone, ext being ".opus" (or an older
+// program's ".wav").
 bool IsLeftover(std::string_view rest) {
-    constexpr size_t keyAndWav = 16 + 4;
-    if (rest.size() <= keyAndWav || rest.substr(16, 4) != ".wav" || !rest.ends_with(".part"))
-        return false;
-    const std::string_view middle = rest.substr(keyAndWav, rest.size() - keyAndWav - 5);
+    size_t keyAndExt = 0;
+    for (std::string_view ext : {std::string_view(".opus"), std::string_view(".wav")})
+        if (rest.size() > 16 + ext.size() && rest.substr(16, ext.size()) == ext)
+            keyAndExt = 16 + ext.size();
+    if (keyAndExt == 0 || !rest.ends_with(".part")) return false;
+    const std::string_view middle = rest.substr(keyAndExt, rest.size() - keyAndExt - 5);
     if (middle.empty()) return true;
     if (middle.size() < 2 || middle[0] != '.') return false;
     pid_t pid = 0;
@@ -83,6 +68,28 @@ bool IsLeftover(std::string_view rest) {
     const auto [ptr, result] = std::from_chars(middle.data() + 1, end, pid);
     if (result != std::errc() || ptr != end || pid <= 0) return false;
     return kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// The stream and its checksum after it.
+bool WriteTrack(const std::filesystem::path& path, const std::string& opus, std::string& error) {
+    const uint64_t checksum = Fnv(opus.data(), opus.size());
+    std::string trailer(kSumMark, 8);
+    for (int i = 0; i < 8; ++i)
+        trailer += static_cast<char>((checksum >> (8 * i)) & 0xff);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(opus.data(), static_cast<std::streamsize>(opus.size()));
+    out.write(trailer.data(), static_cast<std::streamsize>(trailer.size()));
+    out.close();
+    if (!out) {
+        const int why = errno;
+        error = path.string() + ": cannot be written" +
+                (why ? " (" + std::string(std::strerror(why)) + ")" : std::string());
+        // Half a file helps no one, and on a full disk it holds the space that is missing.
+        std::error_code ec;
+        std::filesystem::remove(path, ec);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -103,52 +110,11 @@ uint64_t MusicCache::KeyFor(std::string_view noteText, const std::filesystem::pa
 std::filesystem::path MusicCache::PathFor(const std::string& name, uint64_t key) const {
     char hex[17];
     std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(key));
-    return folder_ / (Slug(name) + "-" + hex + ".wav");
+    return folder_ / (Slug(name) + "-" + hex + ".opus");
 }
 
-bool MusicCache::WriteWav(const std::filesystem::path& path, const std::vector<float>& samples,
-                          int sampleRate, int channels, std::string& error) {
-    std::string pcm;
-    pcm.reserve(samples.size() * 2);
-    for (float s : samples) {
-        const float clamped = std::clamp(s, -1.0f, 1.0f);
-        Put16(pcm, static_cast<uint16_t>(static_cast<int16_t>(std::lrint(clamped * 32767.0f))));
-    }
-    const uint64_t checksum = Fnv(pcm.data(), pcm.size());
-    std::string head = "RIFF";
-    Put32(head, static_cast<uint32_t>(4 + (8 + 16) + (8 + 8) + (8 + pcm.size())));
-    head += "WAVEfmt ";
-    Put32(head, 16);
-    Put16(head, 1);  // integer PCM
-    Put16(head, static_cast<uint16_t>(channels));
-    Put32(head, static_cast<uint32_t>(sampleRate));
-    Put32(head, static_cast<uint32_t>(sampleRate * channels * 2));
-    Put16(head, static_cast<uint16_t>(channels * 2));
-    Put16(head, 16);
-    head += "octa";
-    Put32(head, 8);
-    Put32(head, static_cast<uint32_t>(checksum & 0xffffffffu));
-    Put32(head, static_cast<uint32_t>(checksum >> 32));
-    head += "data";
-    Put32(head, static_cast<uint32_t>(pcm.size()));
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(head.data(), static_cast<std::streamsize>(head.size()));
-    out.write(pcm.data(), static_cast<std::streamsize>(pcm.size()));
-    out.close();
-    if (!out) {
-        const int why = errno;
-        error = path.string() + ": cannot be written" +
-                (why ? " (" + std::string(std::strerror(why)) + ")" : std::string());
-        // Half a file helps no one, and on a full disk it holds the space that is missing.
-        std::error_code ec;
-        std::filesystem::remove(path, ec);
-        return false;
-    }
-    return true;
-}
-
-std::optional<std::vector<float>> MusicCache::Load(const std::string& name, uint64_t key,
-                                                   std::string& why) const {
+std::optional<uint64_t> MusicCache::Load(const std::string& name, uint64_t key,
+                                         std::string& why) const {
     const std::filesystem::path path = PathFor(name, key);
     std::error_code ec;
     if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
@@ -162,52 +128,27 @@ std::optional<std::vector<float>> MusicCache::Load(const std::string& name, uint
         why = read.error() + "; rendering again";
         return std::nullopt;
     }
-    return Decode(*read, path.string(), why);
+    return Check(*read, path.string(), why);
 }
 
-std::optional<std::vector<float>> MusicCache::Decode(const std::string& file,
-                                                     const std::string& fileName,
-                                                     std::string& why) {
+std::optional<uint64_t> MusicCache::Check(const std::string& file, const std::string& fileName,
+                                          std::string& why) {
     auto refuse = [&](const std::string& what) {
         why = fileName + ": " + what + "; rendering again";
         return std::nullopt;
     };
-    if (file.size() < 12 || file.compare(0, 4, "RIFF") != 0 || file.compare(8, 4, "WAVE") != 0)
-        return refuse("not a WAV file");
-    if (Get32(file, 4) != file.size() - 8) return refuse("cut short or padded");
-    bool format = false, summed = false;
-    uint64_t checksum = 0;
-    size_t dataAt = 0, dataSize = 0;
-    for (size_t at = 12; at + 8 <= file.size();) {
-        const std::string id = file.substr(at, 4);
-        const size_t size = Get32(file, at + 4);
-        if (at + 8 + size > file.size()) return refuse("a chunk runs past the end");
-        if (id == "fmt ") {
-            format = size == 16 && Get16(file, at + 8) == 1 &&
-                     Get16(file, at + 10) == kCacheChannels &&
-                     Get32(file, at + 12) == static_cast<uint32_t>(SynthRenderer::kRate) &&
-                     Get16(file, at + 22) == 16;
-        } else if (id == "octa" && size == 8) {
-            checksum = Get32(file, at + 8) | (static_cast<uint64_t>(Get32(file, at + 12)) << 32);
-            summed = true;
-        } else if (id == "data") {
-            dataAt = at + 8;
-            dataSize = size;
-        }
-        at += 8 + size + (size & 1);
-    }
-    if (!format) return refuse("not 48 kHz stereo 16-bit");
-    if (!summed || dataSize == 0 || dataSize % (2 * kCacheChannels) != 0)
-        return refuse("no checksum or no whole samples");
-    if (Fnv(file.data() + dataAt, dataSize) != checksum) return refuse("its samples were altered");
-    std::vector<float> samples(dataSize / 2);
-    const auto* bytes = reinterpret_cast<const unsigned char*>(file.data() + dataAt);
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = static_cast<int16_t>(bytes[2 * i] | (bytes[2 * i + 1] << 8)) / 32767.0f;
-    return samples;
+    if (file.size() < 4 + kTrailer || file.compare(0, 4, "OggS") != 0)
+        return refuse("not an Ogg stream");
+    const size_t body = file.size() - kTrailer;
+    if (file.compare(body, 8, kSumMark, 8) != 0) return refuse("cut short or padded (no checksum)");
+    uint64_t kept = 0;
+    for (int i = 7; i >= 0; --i)
+        kept = (kept << 8) | static_cast<unsigned char>(file[body + 8 + static_cast<size_t>(i)]);
+    if (Fnv(file.data(), body) != kept) return refuse("its contents were altered");
+    return body;
 }
 
-bool MusicCache::Store(const std::string& name, uint64_t key, const std::vector<float>& stereo,
+bool MusicCache::Store(const std::string& name, uint64_t key, const std::string& opus,
                        std::string& error) const {
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
@@ -221,20 +162,22 @@ bool MusicCache::Store(const std::string& name, uint64_t key, const std::vector<
     ownPart.append(std::to_string(getpid())).append(".part");  // append: gcc 12 warns on "." + s
     std::filesystem::path temporary = path;
     temporary += ownPart;
-    if (!WriteWav(temporary, stereo, SynthRenderer::kRate, kCacheChannels, error)) return false;
+    if (!WriteTrack(temporary, opus, error)) return false;
     std::filesystem::rename(temporary, path, ec);
     if (ec) {
         error = path.string() + ": cannot be put in place (" + ec.message() + ")";
         std::filesystem::remove(temporary, ec);
         return false;
     }
-    // Older versions of this track (other keys under the same name), and what an interrupted
-    // store of it left behind; a store still under way in another process is left alone.
+    // Older versions of this track (other keys under the same name, and an older program's WAV
+    // files), and what an interrupted store of it left behind; a store still under way in
+    // another process is left alone.
     const std::string prefix = Slug(name) + "-";
     for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
         const std::string file = entry.path().filename().string();
         if (entry.path() == path || file.rfind(prefix, 0) != 0) continue;
-        const bool version = file.size() == prefix.size() + 20 && file.ends_with(".wav");
+        const bool version = (file.size() == prefix.size() + 21 && file.ends_with(".opus")) ||
+                             (file.size() == prefix.size() + 20 && file.ends_with(".wav"));
         if (version || IsLeftover(std::string_view(file).substr(prefix.size())))
             std::filesystem::remove(entry.path(), ec);
     }

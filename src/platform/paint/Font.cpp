@@ -10,7 +10,10 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <iterator>
+#include <map>
+#include <mutex>
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb/stb_truetype.h>
@@ -54,18 +57,36 @@ bool FirstFaceOffset(const std::vector<unsigned char>& d, size_t& offset) {
     return TableDirectoryFits(d, offset);
 }
 
+bool HeightFits(const std::string& path, float pixelHeight, std::string& error) {
+    if (pixelHeight > 0.0f && pixelHeight <= kMaxPixelHeight) return true;
+    error = "font: " + path + ": pixel height must be above 0 and at most 1024, got " +
+            std::to_string(pixelHeight);
+    return false;
+}
+
+// The file of family in each weight, or empty with the error set.
+struct Found {
+    std::string path[2], error[2];  // [bold]
+};
+
 #ifdef __EMSCRIPTEN__
 
 // A browser has no fontconfig: the bundle carries the files, in /fonts, under the names Debian's
 // package gives them ("DejaVu Sans" in bold is /fonts/DejaVuSans-Bold.ttf).
-std::string FindFontFile(const std::string& family, bool bold, std::string& error) {
+Found FindFamily(const std::string& family) {
     std::string name;
     for (const char c : family)
         if (c != ' ') name += c;
-    const std::string file = "/fonts/" + name + (bold ? "-Bold" : "") + ".ttf";
-    if (std::ifstream(file, std::ios::binary)) return file;
-    error = "font: " + family + (bold ? " Bold" : "") + " is not in the bundle (" + file + ")";
-    return {};
+    Found found;
+    for (const bool bold : {false, true}) {
+        const std::string file = "/fonts/" + name + (bold ? "-Bold" : "") + ".ttf";
+        if (std::ifstream(file, std::ios::binary))
+            found.path[bold] = file;
+        else
+            found.error[bold] =
+                "font: " + family + (bold ? " Bold" : "") + " is not in the bundle (" + file + ")";
+    }
+    return found;
 }
 
 #else
@@ -76,70 +97,126 @@ std::string PackageHint(const std::string& family) {
     return "install a package that provides it";
 }
 
-// The file fontconfig picks for family, or empty (and error set) when it only has a stand-in.
-// A private configuration, destroyed after the lookup: the process-wide one that FcInit keeps
-// is never freed, and fonts are looked up a handful of times per run.
-std::string FindFontFile(const std::string& family, bool bold, std::string& error) {
+// The file fontconfig picks for family in each weight, or empty (and the error set) where it
+// only has a stand-in. One private configuration for both, destroyed after the lookup: the
+// process-wide one that FcInit keeps is never freed. Loading it reads every font folder's cache
+// (tens of milliseconds), so each family is looked up once per process.
+Found FindFamily(const std::string& family) {
+    Found found;
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config) {
-        error = "font: fontconfig could not load its configuration; looking for " + family;
-        return {};
+        for (std::string& e : found.error)
+            e = "font: fontconfig could not load its configuration; looking for " + family;
+        return found;
     }
-    FcPattern* pattern = FcPatternCreate();
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
-    FcConfigSubstitute(config, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(config, pattern, &result);
-    FcPatternDestroy(pattern);
+    for (const bool bold : {false, true}) {
+        FcPattern* pattern = FcPatternCreate();
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+        FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        FcPatternAddInteger(pattern, FC_SLANT, FC_SLANT_ROMAN);
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(config, pattern, &result);
+        FcPatternDestroy(pattern);
 
-    // fontconfig always answers with something; only the family asked for will do.
-    std::string file;
-    bool sameFamily = false;
-    if (match) {
-        FcChar8* value = nullptr;
-        for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i)
-            if (strcasecmp(reinterpret_cast<const char*>(value), family.c_str()) == 0)
-                sameFamily = true;
-        if (sameFamily && FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch)
-            file = reinterpret_cast<const char*>(value);
-        FcPatternDestroy(match);
+        // fontconfig always answers with something; only the family asked for will do.
+        std::string& file = found.path[bold];
+        bool sameFamily = false;
+        if (match) {
+            FcChar8* value = nullptr;
+            for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &value) == FcResultMatch; ++i)
+                if (strcasecmp(reinterpret_cast<const char*>(value), family.c_str()) == 0)
+                    sameFamily = true;
+            if (sameFamily && FcPatternGetString(match, FC_FILE, 0, &value) == FcResultMatch)
+                file = reinterpret_cast<const char*>(value);
+            FcPatternDestroy(match);
+        }
+        if (file.empty())
+            found.error[bold] = "font: " + family + (bold ? " Bold" : "") +
+                                " not found through fontconfig; " + PackageHint(family);
     }
     FcConfigDestroy(config);
-    if (file.empty())
-        error = "font: " + family + (bold ? " Bold" : "") + " not found through fontconfig; " +
-                PackageHint(family);
-    return file;
+    return found;
 }
 
 #endif
 
+// Every family asked for, with its answer (or the answer to come), and the bytes of every file
+// read, which the faces of one file (each size the UI draws at) share.
+struct Lookups {
+    std::mutex mutex;
+    std::map<std::string, std::shared_future<Found>> families;
+    std::map<std::string, std::shared_ptr<const std::vector<unsigned char>>> files;
+};
+
+Lookups& TheLookups() {
+    static Lookups lookups;
+    return lookups;
+}
+
+std::shared_future<Found> LookUp(const std::string& family, std::launch how) {
+    Lookups& l = TheLookups();
+    const std::lock_guard<std::mutex> held(l.mutex);
+    auto it = l.families.find(family);
+    if (it == l.families.end())
+        it = l.families.emplace(family, std::async(how, FindFamily, family).share()).first;
+    return it->second;
+}
+
 }  // namespace
 
 struct Font::Face {
-    std::vector<unsigned char> data;  // stb_truetype reads from it for the Font's lifetime
+    // stb_truetype reads from it for the Font's lifetime; faces of one file share it.
+    std::shared_ptr<const std::vector<unsigned char>> data;
     stbtt_fontinfo info{};
 };
 
 Font::Font() : face_(std::make_unique<Face>()) {}
 Font::~Font() = default;
 
+void Font::FindInBackground(const std::string& family) {
+#ifdef __EMSCRIPTEN__
+    // The bundle's files are found at once, and a page may have no threads to spare.
+    (void)family;
+#else
+    LookUp(family, std::launch::async);
+#endif
+}
+
 std::unique_ptr<Font> Font::Load(const std::string& family, bool bold, float pixelHeight,
                                  std::string& error) {
-    const std::string file = FindFontFile(family, bold, error);
-    if (file.empty()) return nullptr;
-    return LoadFile(file, pixelHeight, error);
+    const Found found = LookUp(family, std::launch::deferred).get();
+    const std::string& path = found.path[bold];
+    if (path.empty()) {
+        error = found.error[bold];
+        return nullptr;
+    }
+    if (!HeightFits(path, pixelHeight, error)) return nullptr;
+    std::shared_ptr<const std::vector<unsigned char>> bytes;
+    {
+        Lookups& l = TheLookups();
+        const std::lock_guard<std::mutex> held(l.mutex);
+        std::shared_ptr<const std::vector<unsigned char>>& kept = l.files[path];
+        if (!kept) {
+            std::ifstream in(path, std::ios::binary);
+            if (!in) {
+                error = "font: cannot open " + path;
+                return nullptr;
+            }
+            kept = std::make_shared<const std::vector<unsigned char>>(
+                std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        bytes = kept;
+    }
+    std::unique_ptr<Font> font(new Font());
+    if (!font->Init(std::move(bytes), path, pixelHeight, error)) return nullptr;
+    return font;
 }
 
 std::unique_ptr<Font> Font::LoadFile(const std::string& path, float pixelHeight,
                                      std::string& error) {
-    if (!(pixelHeight > 0.0f && pixelHeight <= kMaxPixelHeight)) {
-        error = "font: " + path + ": pixel height must be above 0 and at most 1024, got " +
-                std::to_string(pixelHeight);
-        return nullptr;
-    }
+    if (!HeightFits(path, pixelHeight, error)) return nullptr;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "font: cannot open " + path;
@@ -148,16 +225,18 @@ std::unique_ptr<Font> Font::LoadFile(const std::string& path, float pixelHeight,
     std::vector<unsigned char> data{std::istreambuf_iterator<char>(in),
                                     std::istreambuf_iterator<char>()};
     std::unique_ptr<Font> font(new Font());
-    if (!font->Init(std::move(data), path, pixelHeight, error)) return nullptr;
+    if (!font->Init(std::make_shared<const std::vector<unsigned char>>(std::move(data)), path,
+                    pixelHeight, error))
+        return nullptr;
     return font;
 }
 
-bool Font::Init(std::vector<unsigned char> fileData, const std::string& name, float pixelHeight,
-                std::string& error) {
+bool Font::Init(std::shared_ptr<const std::vector<unsigned char>> fileData, const std::string& name,
+                float pixelHeight, std::string& error) {
     face_->data = std::move(fileData);
     size_t offset = 0;
-    if (!FirstFaceOffset(face_->data, offset) ||
-        !stbtt_InitFont(&face_->info, face_->data.data(), int(offset))) {
+    if (!FirstFaceOffset(*face_->data, offset) ||
+        !stbtt_InitFont(&face_->info, face_->data->data(), int(offset))) {
         error = "font: " + name + " is not a TrueType or OpenType font";
         return false;
     }

@@ -7,7 +7,8 @@
 // moves once baked, so Glyph values stay valid, but the atlas size (and so any UV computed from
 // it) changes when it grows. atlasVersion() changes whenever atlas pixels change; the renderer
 // re-uploads the texture when it sees a new value.
-// Not thread-safe.
+// A Font is not thread-safe. Load and FindInBackground may be called from any thread: each family
+// is looked up through fontconfig once per process, and the faces of one file share its bytes.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +33,9 @@ class Font {
     // In the browser the files come with the page instead, in /fonts (DejaVuSans-Bold.ttf).
     static std::unique_ptr<Font> Load(const std::string& family, bool bold, float pixelHeight,
                                       std::string& error);
+    // Starts looking the family up (both weights) on a thread of its own, so that the first Load
+    // does not wait for fontconfig: a window's start-up calls it before it opens the window.
+    static void FindInBackground(const std::string& family);
     // Loads a TrueType file directly. Same failure convention; the line names the file.
     static std::unique_ptr<Font> LoadFile(const std::string& path, float pixelHeight,
                                           std::string& error);
@@ -69,8 +73,8 @@ class Font {
     };
 
     Font();
-    bool Init(std::vector<unsigned char> fileData, const std::string& name, float pixelHeight,
-              std::string& error);
+    bool Init(std::shared_ptr<const std::vector<unsigned char>> fileData, const std::string& name,
+              float pixelHeight, std::string& error);
     Glyph Bake(int glyphIndex);
     // Finds room for a w x h block; grows the atlas when no shelf has room.
     void Reserve(int w, int h, int& x, int& y);

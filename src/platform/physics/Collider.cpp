@@ -14,6 +14,7 @@ Collider::Collider(const Collider& other)
 
 Collider::~Collider() {
     if (world_) world_->Unregister(*this);
+    if (parkedIn_) parkedIn_->Forget(*this);
 }
 
 Body* Collider::attachedBody() const {

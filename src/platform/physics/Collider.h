@@ -74,6 +74,9 @@ class Collider : public scene::Behaviour {
     friend class World;
     World* world_ = nullptr;
     int slot_ = -1;
+    // While disabled, the world keeps its slot and entry for it (see World.h).
+    World* parkedIn_ = nullptr;
+    int parkedSlot_ = -1;
 };
 
 }  // namespace physics

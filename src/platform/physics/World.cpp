@@ -121,6 +121,7 @@ struct alignas(64) Entry {
     // The chain from the object up to the root, as last read; most are two or three deep, so
     // those links sit inline and only deeper ones spill to the heap.
     static constexpr uint32_t inlineLinks = 3;
+    static constexpr uint32_t spareLinks = 8;  // what a spare entry holds room for beyond those
     Link links[inlineLinks];
     std::vector<Link> deeperLinks;
 
@@ -212,6 +213,7 @@ struct World::Impl {
     bool refreshAll = false;  // the layer matrix changed
 
     std::vector<std::unique_ptr<Entry>> entries;  // by slot
+    std::vector<std::unique_ptr<Entry>> parked;   // by slot: the entries of disabled colliders
     std::vector<int> freeSlots;
     // Entries and shapes of colliders that left, kept for the next ones to join: threats come
     // and go every few frames, and a steady frame should not touch the heap.
@@ -239,6 +241,23 @@ struct World::Impl {
     std::vector<Pair> previous, current, exits, enters;
     bool stepping = false;
 
+    // Room for `most` colliders in every list, and an entry ready for each (their links'
+    // storage too, for chains deeper than the inline ones).
+    void Grow(size_t most) {
+        entries.reserve(most);
+        parked.reserve(most);
+        freeSlots.reserve(most);
+        spareEntries.reserve(most);
+        spareShapes.reserve(most);
+        awake.reserve(most);
+        for (auto* pairs : {&previous, &current, &exits, &enters})
+            pairs->reserve(most);
+        while (entries.size() + spareEntries.size() < most) {
+            spareEntries.push_back(std::make_unique<Entry>());
+            spareEntries.back()->deeperLinks.reserve(Entry::spareLinks);
+        }
+    }
+
     Impl() {
         std::fill(std::begin(layerMasks), std::end(layerMasks), allLayers);
         filter.impl = this;
@@ -264,6 +283,11 @@ struct World::Impl {
             e->collider->world_ = nullptr;
             e->collider->slot_ = -1;
         }
+        for (auto& e : parked)
+            if (e) {
+                e->collider->parkedIn_ = nullptr;
+                e->collider->parkedSlot_ = -1;
+            }
         for (Body* b : bodies)
             b->world_ = nullptr;
     }
@@ -726,23 +750,43 @@ void World::Register(Collider& collider) {
     if (collider.world_) return;
     Impl& w = *impl_;
     int slot;
-    if (!w.freeSlots.empty()) {
+    std::unique_ptr<Entry> e;
+    if (collider.parkedIn_ == this) {
+        // Back where it was, in its own entry (with its shape and the storage of its links).
+        slot = collider.parkedSlot_;
+        e = std::move(w.parked[slot]);
+        collider.parkedIn_ = nullptr;
+        collider.parkedSlot_ = -1;
+    } else if (!w.freeSlots.empty()) {
         slot = w.freeSlots.back();
         w.freeSlots.pop_back();
     } else {
+        // A collider joining for the first time (a threat first switched on, in the middle of
+        // a run): room is made for many more at once, entries made ready and every list they
+        // use long enough, so that the next ones touch no heap.
+        if (w.entries.size() == w.entries.capacity())
+            w.Grow(std::max<size_t>(512, 2 * w.entries.size()));
         slot = static_cast<int>(w.entries.size());
         w.entries.emplace_back();
+        w.parked.emplace_back();
     }
-    std::unique_ptr<Entry> e;
-    if (!w.spareEntries.empty()) {
-        // A fresh entry in the storage of one that left.
+    if (!e && !w.spareEntries.empty()) {
         e = std::move(w.spareEntries.back());
         w.spareEntries.pop_back();
-        std::vector<Link> links = std::move(e->deeperLinks);  // its storage is kept too
+    }
+    if (e) {
+        // A fresh entry in the storage of one that left: its links' storage is kept, and a
+        // parked one keeps its shape too.
+        std::vector<Link> links = std::move(e->deeperLinks);
         links.clear();
+        std::unique_ptr<btConvexInternalShape> shape = std::move(e->shape);
         e->~Entry();
         new (e.get()) Entry();
         e->deeperLinks = std::move(links);
+        if (shape) {
+            e->shape = std::move(shape);
+            e->object.setCollisionShape(e->shape.get());
+        }
     } else {
         e = std::make_unique<Entry>();
     }
@@ -774,15 +818,29 @@ void World::Unregister(Collider& collider) {
     std::erase_if(w.previous, [serial](const Impl::Pair& p) {
         return p.serialA == serial || p.serialB == serial;
     });
-    if (e.shape) {
-        e.object.setCollisionShape(nullptr);
-        w.spareShapes.push_back(std::move(e.shape));
-    }
-    w.spareEntries.push_back(std::move(w.entries[slot]));
-    w.freeSlots.push_back(slot);
+    // Kept for its collider's return; its serial is no one's any more.
+    e.serial = 0;
+    w.parked[slot] = std::move(w.entries[slot]);
     collider.world_ = nullptr;
     collider.slot_ = -1;
+    collider.parkedIn_ = this;
+    collider.parkedSlot_ = slot;
     --w.colliderCount;
+}
+
+void World::Forget(Collider& collider) {
+    if (collider.parkedIn_ != this) return;
+    Impl& w = *impl_;
+    const int slot = collider.parkedSlot_;
+    std::unique_ptr<Entry>& e = w.parked[slot];
+    if (e->shape) {
+        e->object.setCollisionShape(nullptr);
+        w.spareShapes.push_back(std::move(e->shape));
+    }
+    w.spareEntries.push_back(std::move(e));
+    w.freeSlots.push_back(slot);
+    collider.parkedIn_ = nullptr;
+    collider.parkedSlot_ = -1;
 }
 
 void World::Register(Body& body) {

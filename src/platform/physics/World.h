@@ -80,8 +80,12 @@ class World {
     friend class Body;
     struct Impl;
 
+    // A collider that leaves (is disabled) keeps its slot and entry, parked, for when it comes
+    // back: threats are switched off and on again all through a run, and so their comings and
+    // goings touch no heap. Forget lets them go, when the collider itself goes.
     void Register(Collider& collider);
     void Unregister(Collider& collider);
+    void Forget(Collider& collider);
     void Register(Body& body);
     void Unregister(Body& body);
 

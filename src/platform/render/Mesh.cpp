@@ -47,12 +47,19 @@ bool Mesh::AssignVertices(std::span<const glm::vec3> vertices) {
     return true;
 }
 
+std::span<glm::vec3> Mesh::EditVertices() {
+    boundsStale_ = true;
+    ++version_;
+    return vertices_;
+}
+
 void Mesh::DropUnmatched() {
     const size_t n = vertices_.size();
     if (normals_.size() != n) normals_.clear();
     if (uv_.size() != n) uv_.clear();
     if (colors_.size() != n) colors_.clear();
-    RecalculateBounds();  // bumps the version
+    boundsStale_ = true;
+    ++version_;
 }
 
 bool Mesh::SetNormals(std::vector<glm::vec3> normals) {
@@ -103,26 +110,38 @@ void Mesh::Clear() {
     colors_.clear();
     triangles_.clear();
     bounds_ = Bounds();
+    boundsStale_ = false;
     ++version_;
 }
 
 void Mesh::SetBounds(const Bounds& bounds) {
     bounds_ = bounds;
+    boundsStale_ = false;
     ++version_;
 }
 
+const Bounds& Mesh::bounds() const {
+    if (boundsStale_) ComputeBounds();
+    return bounds_;
+}
+
 void Mesh::RecalculateBounds() {
+    ComputeBounds();
+    ++version_;
+}
+
+void Mesh::ComputeBounds() const {
+    boundsStale_ = false;
     if (vertices_.empty()) {
         bounds_ = Bounds();
-    } else {
-        glm::vec3 lo = vertices_[0], hi = vertices_[0];
-        for (const glm::vec3& v : vertices_) {
-            lo = glm::min(lo, v);
-            hi = glm::max(hi, v);
-        }
-        bounds_.SetMinMax(lo, hi);
+        return;
     }
-    ++version_;
+    glm::vec3 lo = vertices_[0], hi = vertices_[0];
+    for (const glm::vec3& v : vertices_) {
+        lo = glm::min(lo, v);
+        hi = glm::max(hi, v);
+    }
+    bounds_.SetMinMax(lo, hi);
 }
 
 void Mesh::RecalculateNormals() {

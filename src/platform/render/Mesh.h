@@ -10,8 +10,10 @@
 //     drops the ones that no longer match (set them again afterwards).
 //   - triangles hold three indices per triangle, each below vertexCount(). Input that breaks
 //     this is refused with one error line naming the mesh, and the mesh stays as it was.
-//   - SetVertices recomputes bounds; SetBounds overrides them until the next SetVertices or
-//     RecalculateBounds.
+//   - bounds() are those of the vertices as they are when asked: a write of the vertices only
+//     marks them stale, and the next bounds() computes them once (a mesh reshaped every frame and
+//     drawn once pays one pass, and nothing when nobody asks). SetBounds overrides them until the
+//     next write of the vertices or RecalculateBounds.
 //   - Winding: a triangle's front is the side from which a, b, c run clockwise (our world is
 //     left-handed: +x right, +y up, +z forward). Its face normal is normalize(cross(b - a, c - a)),
 //     which points out of the front. The GL backend draws with glFrontFace(GL_CW).
@@ -52,6 +54,9 @@ class Mesh {
     // The same, copied into the storage the mesh already has: a mesh reshaped every frame
     // allocates nothing.
     bool AssignVertices(std::span<const glm::vec3> vertices);
+    // The vertices to change in place (their count stays): counts as a write (a new version,
+    // the bounds stale) when called. Write them before the renderer next reads the mesh.
+    std::span<glm::vec3> EditVertices();
     bool SetNormals(std::vector<glm::vec3> normals);
     bool SetUV(std::vector<glm::vec2> uv);
     bool SetColors(std::vector<glm::vec4> colors);
@@ -59,7 +64,7 @@ class Mesh {
     // Empties every array; name and the dynamic hint stay.
     void Clear();
 
-    const Bounds& bounds() const { return bounds_; }
+    const Bounds& bounds() const;
     void SetBounds(const Bounds& bounds);
     void RecalculateBounds();
     // Smooth normals: each vertex gets the area-weighted sum of the face normals of the
@@ -75,6 +80,7 @@ class Mesh {
     bool FitsTriangles(size_t count) const;
     // Attributes that no longer match the vertex count go; the bounds follow the vertices.
     void DropUnmatched();
+    void ComputeBounds() const;
     template <class T>
     bool MatchesVertices(const std::vector<T>& attribute, const char* what) const;
 
@@ -84,7 +90,9 @@ class Mesh {
     std::vector<glm::vec4> colors_;
     std::vector<uint32_t> triangles_;
     uint32_t highestIndex_ = 0;  // of triangles_, when there are any
-    Bounds bounds_;
+    // Cached: computed by bounds() when the vertices have changed since (boundsStale_).
+    mutable Bounds bounds_;
+    mutable bool boundsStale_ = false;
     bool dynamic_ = false;
     uint64_t version_ = 0;
 };

@@ -16,6 +16,10 @@
 //   OnDestroy    once, at the end of the frame in which Destroy was asked (phase 7), if it woke.
 //   OnApplicationQuit                once, when the program quits, before the scene is torn down.
 //
+// Dispatch: the scene visits in the frame-step phase only the behaviours whose type declares
+// Update, and in the physics-step phase only those whose type declares FixedUpdate (StepsOf, read
+// where AddBehaviour knows the type; a copy keeps its original's). The order stays creation order.
+//
 // Copies: Instantiate copies behaviours with their copy constructor (AddBehaviour records how),
 // then calls References() on each copy so that object references into the copied hierarchy are
 // remapped to the copy. A behaviour with SceneObject/Transform/Behaviour pointers lists them there.
@@ -76,6 +80,23 @@ class References {
     void VisitTransform(Transform*& ref);
 };
 
+// The per-frame steps a behaviour type has, as a set of flags.
+enum Steps : unsigned { kNoSteps = 0, kFrameStep = 1u << 0, kPhysicsStep = 1u << 1 };
+
+class Behaviour;
+
+// The steps T declares: a type has a frame step when it (or a base below Behaviour) declares
+// Update, a physics step when it declares FixedUpdate. Only the declaration counts, so a type
+// that adds a step can never be left off the phase that calls it.
+template <class T>
+constexpr unsigned StepsOf() {
+    unsigned steps = kNoSteps;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Behaviour::*)()>) steps |= kFrameStep;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Behaviour::*)()>)
+        steps |= kPhysicsStep;
+    return steps;
+}
+
 class Behaviour {
   public:
     Behaviour() = default;
@@ -87,10 +108,8 @@ class Behaviour {
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    // A type without a frame step (or a physics step) of its own lands here once and is not
-    // visited in that phase again.
-    virtual void Update() { noUpdate_ = true; }
-    virtual void FixedUpdate() { noFixedUpdate_ = true; }
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
     virtual void OnTriggerEnter(physics::Collider& /*other*/) {}
     virtual void OnTriggerExit(physics::Collider& /*other*/) {}
     virtual void OnPreCull() {}
@@ -126,6 +145,7 @@ class Behaviour {
 
     SceneObject* object_ = nullptr;
     CloneFn clone_ = nullptr;
+    unsigned steps_ = kNoSteps;  // StepsOf the behaviour's type
     bool enabled_ = true;
     bool awake_ = false;
     bool live_ = false;  // OnEnable delivered and OnDisable not yet
@@ -133,8 +153,6 @@ class Behaviour {
     bool startQueued_ = false;
     bool destroyRequested_ = false;
     bool destroyed_ = false;
-    bool noUpdate_ = false;
-    bool noFixedUpdate_ = false;
 };
 
 }  // namespace scene

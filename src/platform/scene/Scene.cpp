@@ -81,6 +81,7 @@ SceneObject& Scene::Instantiate(const SceneObject& original, SceneObject* parent
             if (b->destroyed_ || !b->clone_) continue;
             std::unique_ptr<Behaviour> c = b->clone_(*b);
             c->clone_ = b->clone_;
+            c->steps_ = b->steps_;
             c->object_ = &dst;
             remap.behaviours[b.get()] = c.get();
             copies.push_back(c.get());
@@ -183,27 +184,18 @@ void Scene::QueueStart(Behaviour& b) {
 }
 
 template <class Step>
-void Scene::StepAll(std::vector<Behaviour*>& list, Step step, bool Behaviour::*skip) {
-    // Behaviours added during this phase have not started, so they wait for the next one; the
-    // list is compacted behind the loop, which reads each entry afresh (a step may add more).
+void Scene::StepAll(const std::vector<Behaviour*>& list, Step step) {
+    // Behaviours added during this phase have not started, so they wait for the next one; each
+    // entry is read afresh (a step may add more, and the list may move).
     const size_t n = list.size();
-    size_t kept = 0;
     for (size_t i = 0; i < n; ++i) {
         Behaviour* b = list[i];
         if (b->live_ && b->started_ && !b->destroyed_) step(*b);
-        if (!(b->*skip) && !b->destroyed_) {
-            if (kept != i) list[kept] = b;
-            ++kept;
-        }
     }
-    for (size_t i = n; i < list.size(); ++i)
-        list[kept++] = list[i];
-    list.resize(kept);
 }
 
 void Scene::FixedUpdateAll() {
-    StepAll(
-        fixedUpdaters_, [](Behaviour& b) { b.FixedUpdate(); }, &Behaviour::noFixedUpdate_);
+    StepAll(fixedUpdaters_, [](Behaviour& b) { b.FixedUpdate(); });
 }
 
 void Scene::StartPending() {
@@ -224,8 +216,7 @@ void Scene::StartPending() {
 }
 
 void Scene::UpdateAll() {
-    StepAll(
-        updaters_, [](Behaviour& b) { b.Update(); }, &Behaviour::noUpdate_);
+    StepAll(updaters_, [](Behaviour& b) { b.Update(); });
 }
 
 void Scene::DestroyBehaviourNow(Behaviour& b) {

@@ -8,6 +8,9 @@
 //   Quit             once at program end: OnApplicationQuit on every behaviour
 // Structural changes during a phase are safe: objects created during UpdateAll are not updated
 // until they have started; destroyed ones keep existing (and updating) until FlushDestroys.
+// The two step phases walk lists of their own: the behaviours whose type declares that step
+// (Behaviour.h, StepsOf), in creation order, joined as behaviours are added or copied and left
+// as they are destroyed; the others, most of a scene, cost those phases nothing.
 //
 // The scene's fields come first. While content builds the scene (between BeginBuild and
 // EndBuild, or for the life of a BuildScope) no creation step runs: a behaviour added to an
@@ -101,6 +104,9 @@ class Scene {
 
     platform::Engine* engine() const { return engine_; }
     int behaviourCount() const { return static_cast<int>(behaviours_.size()); }
+    // How many behaviours each step phase visits (live or not).
+    int frameStepCount() const { return static_cast<int>(updaters_.size()); }
+    int physicsStepCount() const { return static_cast<int>(fixedUpdaters_.size()); }
     // Changes whenever an object or a behaviour joins the scene or leaves it (not when one is
     // switched on or off), so a reader can keep what it found until the next change.
     uint64_t structureVersion() const { return version_; }
@@ -114,14 +120,14 @@ class Scene {
     }
     void Register(Behaviour& b) {
         behaviours_.push_back(&b);
-        updaters_.push_back(&b);
-        fixedUpdaters_.push_back(&b);
+        if (b.steps_ & kFrameStep) updaters_.push_back(&b);
+        if (b.steps_ & kPhysicsStep) fixedUpdaters_.push_back(&b);
         ++version_;
     }
-    // Calls step on the live, started behaviours of list in order, and drops from it those found
-    // to have no such step (skip) or destroyed; behaviours added meanwhile wait at its end.
+    // Calls step on the live, started behaviours of list in order; behaviours added meanwhile
+    // wait at its end.
     template <class Step>
-    static void StepAll(std::vector<Behaviour*>& list, Step step, bool Behaviour::*skip);
+    static void StepAll(const std::vector<Behaviour*>& list, Step step);
     void QueueStart(Behaviour& b);
     void Wake(Behaviour& b);
     void Enable(Behaviour& b);
@@ -133,8 +139,8 @@ class Scene {
     platform::Engine* engine_;
     std::vector<std::unique_ptr<SceneObject>> objects_;  // creation order
     std::vector<Behaviour*> behaviours_;                 // creation order
-    // Those that may have a frame step or a physics step, creation order: a type without one is
-    // dropped the first time it is visited.
+    // Those whose type has a frame step, and those whose type has a physics step (StepsOf), in
+    // creation order.
     std::vector<Behaviour*> updaters_;
     std::vector<Behaviour*> fixedUpdaters_;
     std::vector<Behaviour*> startQueue_;

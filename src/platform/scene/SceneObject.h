@@ -50,6 +50,7 @@ class SceneObject {
     T& AddBehaviour(Args&&... args) {
         auto owned = std::make_unique<T>(std::forward<Args>(args)...);
         T& b = *owned;
+        owned->steps_ = StepsOf<T>();
         if constexpr (std::is_copy_constructible_v<T>) {
             owned->clone_ = [](const Behaviour& from) -> std::unique_ptr<Behaviour> {
                 return std::make_unique<T>(static_cast<const T&>(from));

@@ -10,11 +10,20 @@
 
 namespace scene {
 
+namespace {
+// angleAxis, but a turn of exactly +0 is the identity it would give, without its sine and cosine
+// (a spin about one axis, every frame, turns about the other two by nothing).
+glm::quat Turn(float radians, const glm::vec3& axis) {
+    if (radians == 0.0f && !std::signbit(radians)) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    return glm::angleAxis(radians, axis);
+}
+}  // namespace
+
 glm::quat Euler(const glm::vec3& degrees) {
     const glm::vec3 r = glm::radians(degrees);
-    const glm::quat qx = glm::angleAxis(r.x, glm::vec3(1, 0, 0));
-    const glm::quat qy = glm::angleAxis(r.y, glm::vec3(0, 1, 0));
-    const glm::quat qz = glm::angleAxis(r.z, glm::vec3(0, 0, 1));
+    const glm::quat qx = Turn(r.x, glm::vec3(1, 0, 0));
+    const glm::quat qy = Turn(r.y, glm::vec3(0, 1, 0));
+    const glm::quat qz = Turn(r.z, glm::vec3(0, 0, 1));
     return qy * qx * qz;
 }
 

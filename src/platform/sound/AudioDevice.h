@@ -53,6 +53,8 @@ class AudioDevice final : public Output {
 
     int64_t FramesToMix(int64_t clockFrames) override;
     void Write(const float* stereo, int frames) override;
+    // A window's run is live whether or not the card opened: it never waits for the music.
+    bool realtime() const override { return true; }
 
     // While open; nullptr otherwise.
     const AudioFeed* feed() const { return feed_.get(); }

@@ -38,15 +38,47 @@ ClipRef Clip::Create(std::string name, std::vector<float> samples, int sampleRat
     return ClipRef(new Clip(std::move(name), std::move(samples), sampleRate, channels));
 }
 
+ClipRef Clip::Streamed(std::string name, int64_t frames, int sampleRate, int channels,
+                       std::vector<float> head, std::shared_ptr<const StreamSource> source) {
+    ClipRef made = Create(name, std::move(head), sampleRate, channels);
+    if (!made) return nullptr;
+    std::string why;
+    if (!source)
+        why = "no source to stream from";
+    else if (frames < made->headFrames())
+        why = std::to_string(made->headFrames()) + " frames held of " + std::to_string(frames);
+    if (!why.empty()) {
+        logging::Error("clip '" + name + "': " + why + "; not created");
+        return nullptr;
+    }
+    auto clip = std::const_pointer_cast<Clip>(made);
+    clip->frames_ = frames;
+    clip->source_ = std::move(source);
+    return clip;
+}
+
 ClipRef Clip::Sine(std::string name, double frequency, double seconds, float amplitude,
                    int sampleRate, int channels) {
     if (channels != 1 && channels != 2) return Create(std::move(name), {}, sampleRate, channels);
     const int64_t frames = FramesFor(name, seconds, sampleRate);
     if (frames < 0) return nullptr;
     std::vector<float> samples(static_cast<size_t>(frames * channels));
+    // The sine by recurrence, sin((f + 1) w) = 2 cos(w) sin(f w) - sin((f - 1) w), two operations
+    // a sample instead of a sin() each; restarted from sin() every second, so its error (a few
+    // parts in 1e12 by then) never grows into what a float can hold.
     const double step = 2.0 * std::numbers::pi * frequency / sampleRate;
+    const double twiceCos = 2.0 * std::cos(step);
+    double previous = 0.0, current = 0.0;
     for (int64_t f = 0; f < frames; ++f) {
-        const float v = amplitude * static_cast<float>(std::sin(step * static_cast<double>(f)));
+        if (f % sampleRate == 0) {
+            previous = std::sin(step * static_cast<double>(f - 1));
+            current = std::sin(step * static_cast<double>(f));
+        } else {
+            const double next = twiceCos * current - previous;
+            previous = current;
+            current = next;
+        }
+        const float v = amplitude * static_cast<float>(current);
         for (int c = 0; c < channels; ++c)
             samples[static_cast<size_t>(f * channels + c)] = v;
     }

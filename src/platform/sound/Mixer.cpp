@@ -8,6 +8,8 @@
 #include "platform/log/Log.h"
 #include "platform/sound/Output.h"
 #include "platform/sound/SoundPlayer.h"
+#include "platform/sound/Stream.h"
+#include "platform/sound/Streamer.h"
 
 namespace sound {
 
@@ -18,9 +20,23 @@ float Unit(float v) {
     return v > 0.0f ? std::min(v, 1.0f) : 0.0f;
 }
 
+// The frames of a clip held whole in memory.
+class HeldFrames {
+  public:
+    explicit HeldFrames(const Clip& clip) : s_(clip.samples().data()), channels_(clip.channels()) {}
+    const float* At(int64_t frame) const { return s_ + frame * channels_; }
+    // From frame on, as many of the k frames asked for as lie in one run (all of them here).
+    const float* Run(int64_t frame, int64_t& /*k*/) const { return At(frame); }
+
+  private:
+    const float* s_;
+    int channels_;
+};
+
 // Adds n frames of v at gain into stereo, and moves it on. False once it has ended: the clip ran
-// out (and does not loop) or its fade-out is done.
-bool RenderVoice(Voice& v, float* stereo, int n, int outRate, float gain, bool loop,
+// out (and does not loop) or its fade-out is done. Frames reads the clip's frames.
+template <class Frames>
+bool RenderVoice(Voice& v, Frames& src, float* stereo, int n, int outRate, float gain, bool loop,
                  int fadeFrames) {
     const Clip& clip = *v.clip;
     const int64_t frames = clip.frames();
@@ -42,23 +58,22 @@ bool RenderVoice(Voice& v, float* stereo, int n, int outRate, float gain, bool l
         }
     }
     const int64_t step = clip.sampleRate();
-    const float* s = clip.samples().data();
+    const int right = clip.channels() - 1;  // offset of the right channel: mono reads twice
     const int channels = clip.channels();
-    const int right = channels - 1;  // offset of the right channel in a frame: mono reads twice
     int64_t at = v.phase / outRate;
     int64_t rem = v.phase % outRate;
 
     if (step == outRate && rem == 0 && v.ramp == 0) {
         // The common case, a clip at the output rate with no fade: whole runs, no interpolation.
         for (int i = 0; i < n;) {
-            const int k = static_cast<int>(std::min<int64_t>(n - i, frames - at));
-            const float* f = s + at * channels;
+            int64_t k = std::min<int64_t>(n - i, frames - at);
+            const float* f = src.Run(at, k);
             float* o = stereo + 2 * i;
             for (int j = 0; j < k; ++j) {
                 o[2 * j] += f[j * channels] * gain;
                 o[2 * j + 1] += f[j * channels + right] * gain;
             }
-            i += k;
+            i += static_cast<int>(k);
             at += k;
             if (at >= frames) {
                 if (!loop) return false;
@@ -71,14 +86,16 @@ bool RenderVoice(Voice& v, float* stereo, int n, int outRate, float gain, bool l
 
     const float toFraction = 1.0f / static_cast<float>(outRate);
     for (int i = 0; i < n; ++i) {
-        float l = s[at * channels];
-        float r = s[at * channels + right];
+        const float* frame = src.At(at);
+        float l = frame[0];
+        float r = frame[right];
         if (rem != 0) {
             // Between two frames: the last one of a clip that does not loop holds.
             const int64_t next = at + 1 < frames ? at + 1 : (loop ? 0 : at);
+            const float* after = src.At(next);
             const float t = static_cast<float>(rem) * toFraction;
-            l += (s[next * channels] - l) * t;
-            r += (s[next * channels + right] - r) * t;
+            l += (after[0] - l) * t;
+            r += (after[right] - r) * t;
         }
         float g = gain;
         if (v.ramp > 0) {
@@ -113,6 +130,96 @@ bool RenderVoice(Voice& v, float* stereo, int n, int outRate, float gain, bool l
 
 float Mixer::ChannelGain(Channel channel) const {
     return Unit(channelVolume[static_cast<int>(channel)]);
+}
+
+// The frames of a streamed clip: its head from memory, the rest through the voice's window onto
+// its stream, which the mixer makes when the voice first needs one.
+class Mixer::StreamedFrames {
+  public:
+    StreamedFrames(Mixer& mixer, Voice& voice) : mixer_(mixer), voice_(voice) {
+        const Clip& clip = *voice.clip;
+        head_ = clip.samples().data();
+        heldFrames_ = clip.headFrames();
+        channels_ = clip.channels();
+        // Opened as soon as the voice plays, so the stream fills while the head plays.
+        if (!voice.cursor && heldFrames_ < clip.frames()) Cursor();
+    }
+    const float* At(int64_t frame) {
+        int64_t one = 1;
+        return Run(frame, one);
+    }
+    const float* Run(int64_t frame, int64_t& k) {
+        if (frame < heldFrames_) {
+            k = std::min(k, heldFrames_ - frame);
+            return head_ + frame * channels_;
+        }
+        StreamCursor& c = Cursor();
+        if (frame < c.start || frame >= c.start + c.count) Refill(c, frame, k);
+        k = std::min(k, c.start + c.count - frame);
+        return c.window.data() + (frame - c.start) * channels_;
+    }
+
+  private:
+    static constexpr int kWindowFrames = 1024;
+
+    StreamCursor& Cursor() {
+        if (!voice_.cursor) {
+            voice_.cursor = std::make_shared<StreamCursor>();
+            voice_.cursor->window.resize(static_cast<size_t>(kWindowFrames * channels_));
+            voice_.cursor->stream = mixer_.NewStream(voice_.clip, heldFrames_);
+        }
+        return *voice_.cursor;
+    }
+    // A window from frame on, of the `needed` frames due now and, live, what else the music
+    // thread has decoded (a frame taken before it is decoded would be silence).
+    void Refill(StreamCursor& c, int64_t frame, int64_t needed) {
+        // Behind where its stream has got to (a copy of this voice read on): a new one from here.
+        if (c.stream && frame < c.stream->Position()) c.stream = nullptr;
+        if (!c.stream) c.stream = mixer_.NewStream(voice_.clip, frame);
+        int64_t n = kWindowFrames;
+        if (!c.stream->inlineFill())
+            n = std::clamp<int64_t>(c.stream->Ahead(frame), std::min<int64_t>(needed, n), n);
+        n = std::min<int64_t>(n, voice_.clip->frames() - frame);
+        c.stream->Read(frame, c.window.data(), static_cast<int>(n));
+        c.start = frame;
+        c.count = static_cast<int>(n);
+        if (!c.reported && c.stream->failed()) {
+            c.reported = true;
+            logging::Warning("sound: '" + voice_.clip->name() + "' cannot be read on (" +
+                             c.stream->error() + "); it plays on as silence");
+        }
+    }
+
+    Mixer& mixer_;
+    Voice& voice_;
+    const float* head_ = nullptr;
+    int64_t heldFrames_ = 0;
+    int channels_ = 1;
+};
+
+Mixer::Mixer() = default;
+Mixer::~Mixer() = default;
+
+std::shared_ptr<Stream> Mixer::NewStream(const ClipRef& clip, int64_t start) {
+    // Played live, the music thread fills it and mixing never waits; otherwise (headless, a
+    // file) it is filled as it is read, so every frame is there.
+    const bool live = output_ && output_->realtime();
+    auto stream = std::make_shared<Stream>(clip, start, !live);
+    if (live) {
+        if (!streamer_) streamer_ = std::make_unique<Streamer>();
+        streamer_->Add(stream);
+    }
+    return stream;
+}
+
+bool Mixer::Render(Voice& v, float* stereo, int n, int outRate, float gain, bool loop,
+                   int fadeFrames) {
+    if (v.clip->streamed()) {
+        StreamedFrames frames(*this, v);
+        return RenderVoice(v, frames, stereo, n, outRate, gain, loop, fadeFrames);
+    }
+    HeldFrames frames(*v.clip);
+    return RenderVoice(v, frames, stereo, n, outRate, gain, loop, fadeFrames);
 }
 
 int Mixer::FadeFrames(int outRate) {
@@ -175,7 +282,7 @@ void Mixer::MixFading(float* stereo, int n, int outRate) {
     size_t kept = 0;
     for (size_t i = 0; i < fading_.size(); ++i) {
         Fading& f = fading_[i];
-        if (RenderVoice(f.voice, stereo, n, outRate, f.gain, f.loop, fade)) {
+        if (Render(f.voice, stereo, n, outRate, f.gain, f.loop, fade)) {
             if (kept != i) fading_[kept] = std::move(f);
             ++kept;
         }
@@ -236,13 +343,12 @@ void Mixer::Mix(float* out, int frames, int outRate) {
             if (!sounding && p->silentRun_ >= SoundPlayer::outputHistory) continue;
             std::fill(block, block + 2 * n, 0.0f);
             const float gain = Unit(p->volume);
-            if (clip && !RenderVoice(p->main_, block, n, outRate, gain, p->loop, fade))
+            if (clip && !Render(p->main_, block, n, outRate, gain, p->loop, fade))
                 p->main_ = Voice();
             auto& shots = p->oneShots_;
             size_t kept = 0;
             for (size_t i = 0; i < shots.size(); ++i)
-                if (RenderVoice(shots[i], block, n, outRate, gain * shots[i].volumeScale, false,
-                                fade)) {
+                if (Render(shots[i], block, n, outRate, gain * shots[i].volumeScale, false, fade)) {
                     if (kept != i) shots[kept] = std::move(shots[i]);
                     ++kept;
                 }

@@ -37,8 +37,16 @@
 // ring (AudioDevice.h), which the device's callback drains. So the mixer needs no lock, the
 // clock that ends clips is the same one a headless run uses, and a file written headless holds
 // exactly the samples a device would have played.
+//
+// Streamed clips (the music) are read a window at a time from a stream of each voice's own
+// (Stream.h). With an output that plays in real time (Output::realtime), the mixer's music thread
+// (Streamer.h) decodes them ahead and the main thread never waits; a frame not decoded in time
+// plays as silence. Otherwise each stream is decoded as it is read, so a headless run or a file
+// has every frame. Either way the players' output history (and so the spectrum) and the output
+// hold exactly what was mixed.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "platform/sound/Voice.h"
@@ -47,6 +55,8 @@ namespace sound {
 
 class Output;
 class SoundPlayer;
+class Stream;
+class Streamer;
 
 class Mixer {
   public:
@@ -57,6 +67,11 @@ class Mixer {
 
     // Output frames of a fade at that rate (at least 1): 240 at 48 kHz.
     static int FadeFrames(int outRate);
+
+    Mixer();
+    ~Mixer();
+    Mixer(const Mixer&) = delete;
+    Mixer& operator=(const Mixer&) = delete;
 
     float listenerVolume = 1.0f;  // 0..1
     // By Channel: 0 effects, 1 music; 0..1, values outside are clamped when mixing.
@@ -86,7 +101,14 @@ class Mixer {
     int fadingVoices() const { return static_cast<int>(fading_.size()); }
 
   private:
+    class StreamedFrames;
     static constexpr int blockFrames = 512;
+
+    // Mixes one voice (see RenderVoice in Mixer.cpp); false once it has ended.
+    bool Render(Voice& v, float* stereo, int n, int outRate, float gain, bool loop, int fadeFrames);
+    // A stream of a streamed clip from frame start: filled by the music thread when the output
+    // plays in real time, else by its reads.
+    std::shared_ptr<Stream> NewStream(const ClipRef& clip, int64_t start);
 
     struct Fading {
         Voice voice;
@@ -108,6 +130,7 @@ class Mixer {
     bool listenerStarted_ = false;
     double carry_ = 0.0;  // output frames owed to the next Advance
     bool reportedBadRate_ = false;
+    std::unique_ptr<Streamer> streamer_;  // the music thread, from the first live stream on
 };
 
 }  // namespace sound

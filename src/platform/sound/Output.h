@@ -20,6 +20,9 @@ class Output {
     virtual int64_t FramesToMix(int64_t clockFrames) = 0;
     // Interleaved L R frames, after the listener volume, not clamped.
     virtual void Write(const float* stereo, int frames) = 0;
+    // Whether what is written plays as it comes (a sound card): then nothing may wait for the
+    // music to be decoded. A file takes its time.
+    virtual bool realtime() const { return false; }
 };
 
 }  // namespace sound

@@ -8,6 +8,7 @@
 #include "platform/log/Log.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/sound/Mixer.h"
+#include "platform/sound/Stream.h"
 
 namespace sound {
 
@@ -113,6 +114,24 @@ void SoundPlayer::PlayOneShot(ClipRef oneShot, float volumeScale) {
     oneShots_.push_back(std::move(v));
 }
 
+int64_t SoundPlayer::framesReady() const {
+    if (!main_.clip) return 0;
+    const Clip& c = *main_.clip;
+    const int64_t at = main_.rate ? main_.phase / main_.rate : 0;
+    if (!c.streamed()) return c.frames() - at;
+    int64_t ready = std::max<int64_t>(0, c.headFrames() - at);
+    // Then what its window holds from there, and its stream after that.
+    int64_t from = std::max(at, c.headFrames());
+    if (const StreamCursor* cursor = main_.cursor.get()) {
+        if (from >= cursor->start && from < cursor->start + cursor->count) {
+            ready += cursor->start + cursor->count - from;
+            from = cursor->start + cursor->count;
+        }
+        if (cursor->stream) ready += cursor->stream->Ahead(from);
+    }
+    return std::min(ready, c.frames() - at);
+}
+
 double SoundPlayer::time() const {
     if (!main_.clip || main_.rate == 0) return 0.0;
     return static_cast<double>(main_.phase) / main_.rate / main_.clip->sampleRate();
@@ -131,12 +150,25 @@ void SoundPlayer::GetOutputData(std::span<float> samples) const {
 }
 
 void SoundPlayer::Record(const float* stereo, int frames) {
-    for (int i = 0; i < frames; ++i) {
-        const float v = stereo[2 * i];
-        history_[historyPos_] = v;
-        historyPos_ = (historyPos_ + 1) % outputHistory;
-        silentRun_ = v == 0.0f ? std::min(silentRun_ + 1, outputHistory) : 0;
-    }
+    if (frames <= 0) return;
+    // The trailing zeros of this block; all of it silent adds to the run before.
+    int last = frames;
+    while (last > 0 && stereo[2 * (last - 1)] == 0.0f)
+        --last;
+    const int trailing = frames - last;
+    silentRun_ = std::min(last == 0 ? silentRun_ + trailing : trailing, outputHistory);
+    // Only the newest outputHistory samples can stay in the history; they go in as two runs,
+    // up to the end of the ring and on from its start.
+    const int skip = std::max(0, frames - outputHistory);
+    const int pos = (historyPos_ + skip) % outputHistory;
+    const int first = std::min(frames - skip, outputHistory - pos);
+    float* h = history_.data();
+    const float* in = stereo + 2 * skip;
+    for (int i = 0; i < first; ++i)
+        h[pos + i] = in[2 * i];
+    for (int i = first; i < frames - skip; ++i)
+        h[i - first] = in[2 * i];
+    historyPos_ = (pos + frames - skip) % outputHistory;
 }
 
 void SoundPlayer::ClearHistory() {

@@ -62,6 +62,10 @@ class SoundPlayer : public scene::Behaviour {
     // Seconds into the clip that is playing or paused (0 when stopped).
     double time() const;
     int oneShotsPlaying() const { return static_cast<int>(oneShots_.size()); }
+    // Frames of the clip, from where it is, that can be mixed now: the rest of a clip held
+    // whole; of a streamed one, what its head and its stream hold decoded ahead (in a live run
+    // the music thread keeps that ahead of the mix).
+    int64_t framesReady() const;
 
     // The last samples.size() samples of this player's output, channel 0, oldest first, after
     // its volume and before the listener volume. Beyond outputHistory, or before anything was

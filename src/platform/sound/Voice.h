@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "platform/sound/Clip.h"
 
@@ -12,6 +14,19 @@ namespace sound {
 
 // What a player's sound is, for the player's two volumes (Mixer::channelVolume).
 enum class Channel { Effects = 0, Music = 1 };
+
+class Stream;
+
+// A voice's way through a streamed clip: its stream, and the frames it took from it last (the
+// mixer reads a streamed clip a window at a time). Copies of a voice share it: the one behind
+// the other gets a new stream when it reads on.
+struct StreamCursor {
+    std::shared_ptr<Stream> stream;
+    std::vector<float> window;  // clip frames [start, start + count)
+    int64_t start = 0;
+    int count = 0;
+    bool reported = false;  // its source's failure has been logged
+};
 
 struct Voice {
     ClipRef clip;  // nullptr: not playing
@@ -27,6 +42,8 @@ struct Voice {
     float level = 1.0f;
     float slope = 0.0f;
     int ramp = 0;
+    // A streamed clip's frames past its head (made when first mixed).
+    std::shared_ptr<StreamCursor> cursor;
 };
 
 }  // namespace sound

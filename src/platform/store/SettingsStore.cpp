@@ -508,7 +508,8 @@ SettingsStore::~SettingsStore() {
     if (lockFd_ >= 0) close(lockFd_);
 }
 
-std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dataFolder, std::string* inUse) {
+std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dataFolder, std::string* inUse,
+                                                   Durability durability) {
     int lock = -1;
     // A store in memory, with whatever can still be read from `file` (if any), the folder's lock
     // and one warning.
@@ -578,11 +579,11 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dataFolder, s
                 break;
         }
         std::unique_ptr<SettingsStore> s(new SettingsStore(NoConnection{}));
-        int rc = s->Connect(file.string(), reason);
+        int rc = s->Connect(file.string(), reason, durability);
         // Damage the read-only look could not see shows in the first writes.
         if (IsDamage(rc, nullptr)) {
             if (!Replace(file, reason)) return inMemoryFolder(reason);
-            rc = s->Connect(file.string(), reason);
+            rc = s->Connect(file.string(), reason, durability);
         }
         if (rc != SQLITE_OK) return unreachable(reason);
         s->path_ = file;
@@ -597,7 +598,8 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const fs::path& dataFolder, s
     }
 }
 
-int SettingsStore::Connect(const std::string& filename, std::string& reason) {
+int SettingsStore::Connect(const std::string& filename, std::string& reason,
+                           Durability durability) {
     int rc = sqlite3_open_v2(filename.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                              nullptr);
     if (rc != SQLITE_OK) {
@@ -611,15 +613,18 @@ int SettingsStore::Connect(const std::string& filename, std::string& reason) {
     sqlite3_busy_timeout(db_, 500);
 
     // The table and the statements come before WAL, so a file that fails here is left as it was.
+    // How hard each write syncs is set first: it holds for creating the table too.
     if (sqlite3_db_readonly(db_, "main") == 1) {
         rc = SQLITE_READONLY;
         reason = "the file is read-only";
-    } else if ((rc = Run(db_, kCreateSql)) != SQLITE_OK ||
+    } else if ((rc = Run(db_, durability == Durability::Full ? "PRAGMA synchronous=FULL"
+                                                             : "PRAGMA synchronous=OFF")) !=
+                   SQLITE_OK ||
+               (rc = Run(db_, kCreateSql)) != SQLITE_OK ||
                (rc = sqlite3_prepare_v2(db_, kUpsertSql, -1, &upsert_, nullptr)) != SQLITE_OK ||
                (rc = sqlite3_prepare_v2(db_, "DELETE FROM settings", -1, &eraseAll_, nullptr)) !=
                    SQLITE_OK ||
-               (rc = Run(db_, "PRAGMA journal_mode=WAL")) != SQLITE_OK ||
-               (rc = Run(db_, "PRAGMA synchronous=FULL")) != SQLITE_OK) {
+               (rc = Run(db_, "PRAGMA journal_mode=WAL")) != SQLITE_OK) {
         reason = sqlite3_errmsg(db_);
         // The damage verdict needs the message, which goes with the connection.
         if (IsDamage(rc, db_)) rc = SQLITE_CORRUPT;

@@ -5,7 +5,10 @@
 // fallback use the in-memory store from the default constructor.
 //
 // File: <data folder>/octaroll.db, table settings(key TEXT PRIMARY KEY, value INTEGER NOT NULL),
-// WAL journal with synchronous FULL, so every SetInt/EraseAll is on disk when it returns. Keys
+// WAL journal with synchronous FULL, so every SetInt/EraseAll is on disk when it returns. A store
+// opened as Scratch (in a temporary data folder that goes when the program ends) skips those
+// syncs: nothing in it outlives the run, and a first launch's twenty-odd writes would otherwise
+// wait on the disk for most of the launch. Keys
 // are compared byte for byte (case and embedded NULs count) and always reach SQLite as bound
 // parameters, so any text is a valid key.
 //
@@ -61,11 +64,13 @@ class SettingsStore {
     SettingsStore(const SettingsStore&) = delete;
     SettingsStore& operator=(const SettingsStore&) = delete;
 
+    enum class Durability { Full, Scratch };
     // Opens or creates <dataFolder>/octaroll.db (creating the folder), as described above. When
     // another store holds the folder: null, with `inUse` saying who; without `inUse`, a store in
     // memory and one warning instead.
     static std::unique_ptr<SettingsStore> Open(const std::filesystem::path& dataFolder,
-                                               std::string* inUse = nullptr);
+                                               std::string* inUse = nullptr,
+                                               Durability durability = Durability::Full);
 
     int64_t GetInt(std::string_view key, int64_t defaultValue = 0) const;
     void SetInt(std::string_view key, int64_t value);
@@ -93,7 +98,8 @@ class SettingsStore {
     // Opens `filename` (or ":memory:") read-write, prepares the statements and loads the table.
     // Returns SQLITE_OK, or the code of what failed: the connection is closed again and `reason`
     // says why.
-    int Connect(const std::string& filename, std::string& reason);
+    int Connect(const std::string& filename, std::string& reason,
+                Durability durability = Durability::Full);
     // Reads the settings table into values_; SQLITE_OK or the code of what failed.
     int LoadValues(const std::string& filename, std::string& reason);
     void Disconnect();

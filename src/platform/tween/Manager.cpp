@@ -141,6 +141,7 @@ int Manager::KillAll(const scene::Behaviour& owner, bool complete) {
 void Manager::End(uint32_t index, Ending how) {
     Slot& s = At(index);
     s.state = Slot::State::Ended;
+    ++ended_;
     if (++s.generation == 0) s.generation = 1;
     --live_;
     if (how == Ending::Silent) return;
@@ -220,6 +221,9 @@ void Manager::AdvanceSequence(uint32_t index, float dt) {
 }
 
 void Manager::Tidy() {
+    // Most frames end nothing: then there is nothing to take out.
+    if (ended_ == 0) return;
+    ended_ = 0;
     size_t kept = 0;
     for (const uint32_t index : order_) {
         if (At(index).state == Slot::State::Live)

@@ -118,6 +118,7 @@ class Manager {
     std::unordered_multimap<const void*, uint32_t> byKey_;
     int live_ = 0;
     bool advancing_ = false;
+    uint32_t ended_ = 0;  // slots ended since the last tidy
 };
 
 }  // namespace tween

@@ -1,5 +1,6 @@
 // MusicCacheTest: a stored track comes back; a missing, other, short or altered one is refused and
-// re-rendered; storing replaces the old versions; the key follows what the sound depends on.
+// re-rendered; storing replaces the old versions (and an older program's WAV files); the key
+// follows what the sound depends on.
 #include "content/music/MusicCache.h"
 
 #include <gtest/gtest.h>
@@ -8,10 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "content/music/OpusTrack.h"
 
 namespace {
 
@@ -24,8 +28,13 @@ class MusicCacheTest : public ::testing::Test {
                  ("octaroll-cache-test-" + std::to_string(::getpid()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder);
-        for (int i = 0; i < 2000; ++i)
-            track.push_back(static_cast<float>((i % 200) - 100) / 120.0f);
+        // A quarter second of a stereo sawtooth, encoded as the cache keeps it.
+        std::vector<float> samples;
+        for (int i = 0; i < 12000; ++i) {
+            samples.push_back(static_cast<float>((i % 200) - 100) / 400.0f);
+            samples.push_back(static_cast<float>((i % 150) - 75) / 300.0f);
+        }
+        track = *music::OpusTrack::Encode(samples);
     }
     void TearDown() override { fs::remove_all(folder); }
 
@@ -38,10 +47,10 @@ class MusicCacheTest : public ::testing::Test {
     }
 
     fs::path folder;
-    std::vector<float> track;
+    std::string track;
 };
 
-TEST_F(MusicCacheTest, AStoredTrackLoadsBackWithinSixteenBitPrecision) {
+TEST_F(MusicCacheTest, AStoredTrackLoadsBackAsItWasAndPlaysFromItsFile) {
     music::MusicCache cache(folder);
     std::string why;
     EXPECT_FALSE(cache.Load("Crazy Run 1", 7, why));
@@ -49,12 +58,21 @@ TEST_F(MusicCacheTest, AStoredTrackLoadsBackWithinSixteenBitPrecision) {
 
     std::string error;
     ASSERT_TRUE(cache.Store("Crazy Run 1", 7, track, error)) << error;
-    EXPECT_EQ(cache.PathFor("Crazy Run 1", 7).filename(), "crazy-run-1-0000000000000007.wav");
-    auto loaded = cache.Load("Crazy Run 1", 7, why);
-    ASSERT_TRUE(loaded) << why;
-    ASSERT_EQ(loaded->size(), track.size());
-    for (size_t i = 0; i < track.size(); ++i)
-        ASSERT_NEAR((*loaded)[i], track[i], 1.0f / 32767) << i;
+    const fs::path path = cache.PathFor("Crazy Run 1", 7);
+    EXPECT_EQ(path.filename(), "crazy-run-1-0000000000000007.opus");
+    const auto size = cache.Load("Crazy Run 1", 7, why);
+    ASSERT_TRUE(size) << why;
+    EXPECT_EQ(*size, track.size());
+    EXPECT_EQ(Slurp(path).substr(0, track.size()), track);
+    // The clip made from the file plays what the stream in memory decodes to.
+    auto fromFile = music::OpusTrack::FromFile("Crazy Run 1", path, *size);
+    auto fromBytes =
+        music::OpusTrack::FromBytes("Crazy Run 1", std::make_shared<const std::string>(track));
+    ASSERT_TRUE(fromFile) << fromFile.error();
+    ASSERT_TRUE(fromBytes) << fromBytes.error();
+    EXPECT_EQ((*fromFile)->frames(), 12000);
+    EXPECT_EQ(*music::OpusTrack::DecodeAll(*(*fromFile)->source()),
+              *music::OpusTrack::DecodeAll(*(*fromBytes)->source()));
 
     EXPECT_FALSE(cache.Load("Crazy Run 1", 8, why)) << "another key is another version";
     for (const auto& entry : fs::directory_iterator(folder))
@@ -73,16 +91,16 @@ TEST_F(MusicCacheTest, DamagedFilesAreRefusedWithTheReason) {
         std::string bytes;
         const char* reason;
     };
-    std::string flipped = good;
-    flipped[good.size() - 101] ^= 0x40;
-    std::string mono = good;
-    mono[22] = 1;  // the fmt chunk's channel count
+    std::string flipped = good, flippedSum = good;
+    flipped[good.size() / 2] ^= 0x40;
+    flippedSum[good.size() - 3] ^= 0x01;
     const Case cases[] = {
         {"cut short", good.substr(0, good.size() - 1000), "cut short"},
-        {"empty", "", "not a WAV file"},
-        {"not a wav", std::string(good.size(), 'x'), "not a WAV file"},
-        {"a flipped bit", flipped, "altered"},
-        {"a mono header", mono, "not 48 kHz stereo"},
+        {"its checksum cut off", good.substr(0, good.size() - 16), "cut short"},
+        {"empty", "", "not an Ogg stream"},
+        {"not ogg", std::string(good.size(), 'x'), "not an Ogg stream"},
+        {"a flipped bit in the stream", flipped, "altered"},
+        {"a flipped bit in the checksum", flippedSum, "altered"},
         {"padded", good + "extra", "cut short or padded"},
     };
     for (const Case& c : cases) {
@@ -107,6 +125,17 @@ TEST_F(MusicCacheTest, StoringATrackRemovesItsOlderVersionsOnly) {
     EXPECT_FALSE(fs::exists(interrupted)) << "an interrupted store's leftover";
     EXPECT_TRUE(fs::exists(cache.PathFor("Run 1", 2)));
     EXPECT_TRUE(fs::exists(cache.PathFor("Run 12", 1))) << "another track with a longer name";
+    // What an older program kept: its WAV, and its interrupted store.
+    const fs::path oldWav = folder / "run-1-0000000000000003.wav";
+    const fs::path oldPart = folder / "run-1-0000000000000003.wav.part";
+    Spit(oldWav, "RIFF");
+    Spit(oldPart, "RIFF");
+    ASSERT_TRUE(cache.Store("Run 1", 4, track, error));
+    EXPECT_FALSE(fs::exists(oldWav));
+    EXPECT_FALSE(fs::exists(oldPart));
+    EXPECT_FALSE(fs::exists(cache.PathFor("Run 1", 2)));
+    EXPECT_TRUE(fs::exists(cache.PathFor("Run 1", 4)));
+    EXPECT_TRUE(fs::exists(cache.PathFor("Run 12", 1)));
 }
 
 TEST_F(MusicCacheTest, TheKeyFollowsTheNotesAndTheSoundfont) {
@@ -187,7 +216,7 @@ TEST_F(MusicCacheTest, AFullDiskFailsTheStoreAloudAndLeavesNoPartFile) {
     music::MusicCache cache(folder);
     std::string error;
     ASSERT_TRUE(cache.Store("Menu", 1, track, error)) << error;
-    std::vector<float> longer(200000, 0.25f);
+    const std::string longer = track + std::string(200000, '\0');
     {
         const FileSizeLimit full(64 * 1024);
         EXPECT_FALSE(cache.Store("Menu", 2, longer, error));

@@ -1,6 +1,7 @@
-// MusicWorkerTest: the worker renders each job in order, keeps it in the cache, loads it from
-// there next time, renders again over a damaged file, reports a failed job without a clip, and
-// can be dropped mid-work. Skipped where no soundfont is installed.
+// MusicWorkerTest: the worker renders each job and hands them over in order, keeps them in the
+// cache, loads them from there next time, renders again over a damaged file, plays from memory
+// without a cache, reports a failed job without a clip, and can be dropped mid-work. Skipped
+// where no soundfont is installed.
 #include "content/music/MusicWorker.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <thread>
 
+#include "content/music/OpusTrack.h"
 #include "content/music/ScoreFile.h"
 #include "content/music/SynthRenderer.h"
 
@@ -85,7 +87,7 @@ TEST_F(MusicWorkerTest, RendersInOrderKeepsEachAndLoadsThemNextTime) {
     }
 }
 
-TEST_F(MusicWorkerTest, ADamagedCacheFileIsRenderedAgain) {
+TEST_F(MusicWorkerTest, ACacheFileCutShortOrAlteredIsRenderedAgain) {
     auto ready = std::make_shared<music::ReadyQueue>();
     std::vector<music::MusicJob> one = {Job("Only", music::Slot::Menu, 1)};
     const music::MusicCache cache(folder);
@@ -94,14 +96,42 @@ TEST_F(MusicWorkerTest, ADamagedCacheFileIsRenderedAgain) {
         music::MusicWorker worker(one, font, cache, ready);
         All(worker, *ready);
     }
-    fs::resize_file(path, fs::file_size(path) / 2);
-    music::MusicWorker worker(one, font, cache, ready);
+    const struct {
+        const char* what;
+        void (*damage)(const fs::path&);
+    } cases[] = {
+        {"cut short", [](const fs::path& p) { fs::resize_file(p, fs::file_size(p) / 2); }},
+        {"altered",
+         [](const fs::path& p) {
+             std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+             f.seekp(static_cast<std::streamoff>(fs::file_size(p) / 2));
+             f.put('\x5a');
+         }},
+    };
+    for (const auto& c : cases) {
+        c.damage(path);
+        music::MusicWorker worker(one, font, cache, ready);
+        const auto out = All(worker, *ready);
+        ASSERT_EQ(out.size(), 1u) << c.what;
+        ASSERT_NE(out[0].clip, nullptr) << c.what;
+        EXPECT_NE(out[0].message.find("rendered in"), std::string::npos) << out[0].message;
+        std::string why;
+        EXPECT_TRUE(cache.Load("Only", one[0].key, why)) << "whole again: " << why;
+    }
+}
+
+TEST_F(MusicWorkerTest, WithoutACacheATrackPlaysFromMemoryStreamedAllTheSame) {
+    auto ready = std::make_shared<music::ReadyQueue>();
+    music::MusicWorker worker({Job("Loose", music::Slot::Run, 1)}, font, std::nullopt, ready);
     const auto out = All(worker, *ready);
     ASSERT_EQ(out.size(), 1u);
-    ASSERT_NE(out[0].clip, nullptr);
-    EXPECT_NE(out[0].message.find("rendered in"), std::string::npos) << out[0].message;
-    std::string why;
-    EXPECT_TRUE(cache.Load("Only", one[0].key, why)) << "the file is whole again: " << why;
+    ASSERT_NE(out[0].clip, nullptr) << out[0].message;
+    EXPECT_TRUE(out[0].clip->streamed());
+    EXPECT_LT(out[0].clip->headFrames(), out[0].clip->frames()) << "only the head held";
+    const auto all = music::OpusTrack::DecodeAll(*out[0].clip->source());
+    ASSERT_TRUE(all) << all.error();
+    EXPECT_EQ(static_cast<int64_t>(all->size()), out[0].clip->frames() * 2);
+    EXPECT_FALSE(fs::exists(folder)) << "no cache, nothing written";
 }
 
 TEST_F(MusicWorkerTest, AFailedJobArrivesWithoutAClipAndTheOthersStillCome) {

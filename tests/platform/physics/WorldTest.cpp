@@ -193,6 +193,38 @@ INSTANTIATE_TEST_SUITE_P(Ways, LeaveTest,
                                                                     : "DisableCollider";
                          });
 
+// A collider that leaves keeps its place for its return (threats come and go all run long): it
+// comes back with whatever changed while it was away, and one destroyed while away frees it.
+TEST_F(WorldTest, AColliderBackFromLeavingIsReadAfreshAndOneDestroyedAwayMakesRoom) {
+    scene::SceneObject& gate = Object("Gate", {0, 0, 0});
+    BoxCollider& gateBox = Box(gate, {1, 1, 1}, true);
+    scene::SceneObject& player = BodyCube("Player", {3, 0, 0});
+    BoxCollider& playerBox = *player.GetBehaviour<BoxCollider>();
+    Step();
+    EXPECT_THAT(log, IsEmpty());
+
+    // Away, it grows to reach the player: back, it meets it at once.
+    gate.SetActive(false);
+    Step();
+    gateBox.size = {6, 1, 1};
+    gate.SetActive(true);
+    Step();
+    // It joined again after the player did, so the player hears first.
+    EXPECT_THAT(log, ElementsAre(Enter(player, gateBox), Enter(gate, playerBox)));
+    log.clear();
+
+    // Away again, and destroyed while away: gone for good, and a newcomer takes its place.
+    gate.SetActive(false);
+    scene.Destroy(gate);
+    engine.Frame(1.0 / 60.0);
+    EXPECT_EQ(world.colliderCount(), 1);
+    scene::SceneObject& next = Object("Next", {3, 0, 0});
+    BoxCollider& nextBox = Box(next, {2, 2, 2}, true);
+    Step();
+    EXPECT_THAT(log, ElementsAre(Enter(player, nextBox), Enter(next, playerBox)));
+    EXPECT_EQ(world.colliderCount(), 2);
+}
+
 TEST_F(WorldTest, DestroyDropsPairsSilentlyOnBothSides) {
     scene::SceneObject& gate = Object("Gate", {0, 0, 0});
     Box(gate, {4, 4, 4}, true);

@@ -94,6 +94,7 @@ TEST(Mesh, EveryChangeBumpsTheVersion) {
              m.SetTriangles({2, 1, 0});
          }},
         {"SetBounds", [](Mesh& m) { m.SetBounds(render::Bounds()); }},
+        {"EditVertices", [](Mesh& m) { m.EditVertices()[0].x += 1.0f; }},
         {"RecalculateBounds", [](Mesh& m) { m.RecalculateBounds(); }},
         {"RecalculateNormals", [](Mesh& m) { m.RecalculateNormals(); }},
         {"MarkDynamic", [](Mesh& m) { m.MarkDynamic(); }},
@@ -175,6 +176,27 @@ TEST(Mesh, AssignedVerticesReuseTheStorageAndKeepTheContract) {
     ASSERT_TRUE(m.AssignVertices(more));
     EXPECT_TRUE(m.normals().empty());
     EXPECT_EQ(m.bounds().max(), glm::vec3(9, 9, 9));
+}
+
+TEST(Mesh, VerticesEditedInPlaceGiveTheBoundsOfTheirLatestShape) {
+    Mesh m = Quad();
+    const glm::vec3* storage = m.vertices().data();
+    EXPECT_EQ(m.bounds().max(), glm::vec3(1, 1, 2));
+    // Several writes between two looks: the box is that of the last shape.
+    for (float reach : {3.0f, 7.0f, 4.0f}) {
+        std::span<glm::vec3> v = m.EditVertices();
+        ASSERT_EQ(v.size(), 4u);
+        v[2] = {reach, reach, 2.0f};
+    }
+    EXPECT_EQ(m.vertices().data(), storage);
+    EXPECT_EQ(m.bounds().max(), glm::vec3(4, 4, 2));
+    EXPECT_EQ(m.bounds().min(), glm::vec3(0, 0, 2));
+    // An override lasts until the next write of the vertices.
+    m.SetBounds(render::Bounds(glm::vec3(0), glm::vec3(100)));
+    EXPECT_EQ(m.bounds().extents, glm::vec3(50));
+    m.EditVertices()[0] = {-2, 0, 2};
+    EXPECT_EQ(m.bounds().min(), glm::vec3(-2, 0, 2));
+    EXPECT_EQ(m.bounds().max(), glm::vec3(4, 4, 2));
 }
 
 }  // namespace

@@ -134,6 +134,126 @@ TEST_F(SceneTest, UpdatesFollowCreationOrderAndNewcomersWaitForTheirStart) {
                                      "late.update"));
 }
 
+// --- dispatch: only the behaviours whose type has the step, in creation order ----------------
+
+// Step kinds for the dispatch tests: each notes its steps in the journal.
+class Noting : public scene::Behaviour {
+  public:
+    Noting(std::vector<std::string>* j, std::string label) : j_(j), label_(std::move(label)) {}
+
+  protected:
+    void Note(const char* hook) { j_->push_back(label_ + "." + hook); }
+
+  private:
+    std::vector<std::string>* j_;
+    std::string label_;
+};
+class FrameOnly : public Noting {
+  public:
+    using Noting::Noting;
+    void Update() override { Note("update"); }
+};
+// Has its frame step from the base it derives from, and a physics step of its own.
+class Inherited : public FrameOnly {
+  public:
+    using FrameOnly::FrameOnly;
+    void FixedUpdate() override { Note("fixed"); }
+};
+class PhysicsOnly : public Noting {
+  public:
+    using Noting::Noting;
+    void FixedUpdate() override { Note("fixed"); }
+};
+class NoSteps : public scene::Behaviour {
+  public:
+    void Start() override { started = true; }
+    bool started = false;
+};
+
+TEST(StepsOfTest, AStepCountsWhereverTheTypeOrABaseDeclaresIt) {
+    EXPECT_EQ(scene::StepsOf<NoSteps>(), scene::kNoSteps);
+    EXPECT_EQ(scene::StepsOf<FrameOnly>(), scene::kFrameStep);
+    EXPECT_EQ(scene::StepsOf<PhysicsOnly>(), scene::kPhysicsStep);
+    EXPECT_EQ(scene::StepsOf<Inherited>(), scene::kFrameStep | scene::kPhysicsStep);
+    EXPECT_EQ(scene::StepsOf<Recorder>(), scene::kFrameStep | scene::kPhysicsStep);
+}
+
+TEST_F(SceneTest, StepPhasesVisitOnlyTheirKindsInCreationOrderAsBehavioursComeAndGo) {
+    // Adds, destroys and switches off behaviours from its own frame step, once.
+    class Meddler : public scene::Behaviour {
+      public:
+        Meddler(std::vector<std::string>* j, scene::SceneObject* victim) : j_(j), victim_(victim) {}
+        void Update() override {
+            j_->push_back("meddler.update");
+            if (done_) return;
+            done_ = true;
+            scene::Scene& s = object().scene();
+            s.Create("late").AddBehaviour<Inherited>(j_, "late");
+            s.Create("quiet").AddBehaviour<NoSteps>();
+            s.Destroy(*victim_);  // later in the order: it still steps in this frame
+        }
+
+      private:
+        std::vector<std::string>* j_;
+        scene::SceneObject* victim_;
+        bool done_ = false;
+    };
+    for (int i = 0; i < 50; ++i)
+        scene.Create("idle").AddBehaviour<NoSteps>();
+    scene.Create("a").AddBehaviour<FrameOnly>(&journal, "a");
+    scene.Create("p").AddBehaviour<PhysicsOnly>(&journal, "p");
+    auto& meddler = scene.Create("meddler");
+    auto& victim = scene.Create("victim");
+    auto& off = scene.Create("off");
+    meddler.AddBehaviour<Meddler>(&journal, &victim);
+    victim.AddBehaviour<Inherited>(&journal, "victim");
+    off.AddBehaviour<FrameOnly>(&journal, "off");
+    scene.Create("z").AddBehaviour<Inherited>(&journal, "z");
+    EXPECT_EQ(scene.frameStepCount(), 5);
+    EXPECT_EQ(scene.physicsStepCount(), 3);
+
+    // Frame 1 has no physics step (1/60 s < 0.02 s); the meddler acts in it.
+    Frames(1);
+    EXPECT_THAT(journal, ElementsAre("a.update", "meddler.update", "victim.update", "off.update",
+                                     "z.update"));
+    EXPECT_EQ(scene.frameStepCount(), 5);  // the victim went, the late one came
+    EXPECT_EQ(scene.physicsStepCount(), 3);
+    EXPECT_EQ(scene.behaviourCount(), 50 + 7);
+
+    // Frame 2: one physics step, then the frame steps. The late one starts after the physics
+    // phase, so it has its first frame step here and its first physics step in frame 3.
+    journal.clear();
+    off.SetActive(false);
+    Frames(1);
+    EXPECT_THAT(journal, ElementsAre("p.fixed", "z.fixed", "a.update", "meddler.update", "z.update",
+                                     "late.update"));
+
+    // Switched on again, a behaviour steps where its creation puts it, not at the end.
+    journal.clear();
+    off.SetActive(true);
+    Frames(1);
+    EXPECT_THAT(journal, ElementsAre("p.fixed", "z.fixed", "late.fixed", "a.update",
+                                     "meddler.update", "off.update", "z.update", "late.update"));
+}
+
+TEST_F(SceneTest, ACopyStepsLikeItsOriginalAndAStepLessOneStillStarts) {
+    auto& original = scene.Create("original");
+    original.AddBehaviour<NoSteps>();
+    scene.Create("child", &original).AddBehaviour<Inherited>(&journal, "child");
+    auto& copy = scene.Instantiate(original);
+    EXPECT_EQ(scene.frameStepCount(), 2);
+    EXPECT_EQ(scene.physicsStepCount(), 2);
+    Frames(2);
+    EXPECT_THAT(journal, ElementsAre("child.update", "child.update", "child.fixed", "child.fixed",
+                                     "child.update", "child.update"));
+    EXPECT_TRUE(copy.GetBehaviour<NoSteps>()->started);
+
+    scene.Destroy(copy);
+    Frames(1);
+    EXPECT_EQ(scene.frameStepCount(), 1);
+    EXPECT_EQ(scene.physicsStepCount(), 1);
+}
+
 TEST_F(SceneTest, QuitReachesEveryLiveBehaviourOnce) {
     scene.Create("a").AddBehaviour<Recorder>(&journal, "a");
     journal.clear();

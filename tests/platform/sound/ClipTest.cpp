@@ -1,5 +1,7 @@
 // ClipTest: frames and length, generated sounds, refused input.
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -35,6 +37,20 @@ TEST(Clip, GeneratedSounds) {
     ASSERT_NE(quiet, nullptr);
     EXPECT_EQ(quiet->frames(), 8000);
     EXPECT_EQ(quiet->samples(), std::vector<float>(8000, 0.0f));
+}
+
+// Long tones stay on the sine they stand for, sample after sample, at every rate.
+TEST(Clip, ALongSineKeepsItsShape) {
+    for (const auto& [hz, rate] : {std::pair{174.6, 48000}, {523.0, 44100}, {3000.0, 8000}}) {
+        const sound::ClipRef sine = Clip::Sine("long", hz, 4.0, 0.25f, rate, 1);
+        ASSERT_NE(sine, nullptr);
+        float worst = 0.0f;
+        for (int64_t f = 0; f < sine->frames(); ++f) {
+            const double exact = 0.25 * std::sin(2.0 * std::numbers::pi * hz * double(f) / rate);
+            worst = std::max(worst, std::fabs(sine->samples()[size_t(f)] - float(exact)));
+        }
+        EXPECT_LT(worst, 1e-6f) << hz << " Hz at " << rate;
+    }
 }
 
 TEST(Clip, BadInputIsRefusedWithOneMessage) {

@@ -120,6 +120,23 @@ TEST_F(SettingsStoreTest, EachWriteIsOnDiskWhenItReturns) {
     EXPECT_EQ(CountRows(s->database(), "PRAGMA synchronous"), 2);  // FULL
 }
 
+// A scratch store (a temporary data folder's) keeps what it is given for the run, every write
+// visible to others at once, without waiting for the disk: nothing in it outlives the run.
+TEST_F(SettingsStoreTest, AScratchStoreKeepsItsWritesWithoutSyncingThem) {
+    auto s = SettingsStore::Open(dir, nullptr, SettingsStore::Durability::Scratch);
+    ASSERT_FALSE(s->inMemory());
+    EXPECT_EQ(CountRows(s->database(), "PRAGMA synchronous"), 0);  // OFF
+    for (int level = 1; level <= 5; ++level)
+        s->SetInt("Level", level);
+    EXPECT_EQ(CountRows(s->database(), "SELECT count(*) FROM settings"), 1);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(file.c_str(), &other, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    EXPECT_EQ(CountRows(other, "SELECT value FROM settings WHERE key = 'Level'"), 5);
+    sqlite3_close(other);
+    s.reset();
+    EXPECT_EQ(SettingsStore::Open(dir)->GetInt("Level"), 5);
+}
+
 TEST_F(SettingsStoreTest, AbsentKeysGiveTheDefaultAndHasKeyTellsThemApart) {
     SettingsStore s;
     EXPECT_TRUE(s.inMemory());

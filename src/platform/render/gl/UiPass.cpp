@@ -26,7 +26,6 @@ namespace gl {
 
 namespace {
 
-constexpr const char* kFontFamily = "DejaVu Sans";
 // Panel corners in reference units.
 constexpr float kPanelCorner = 18.0f;
 

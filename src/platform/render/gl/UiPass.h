@@ -61,6 +61,10 @@ class UiPass {
     bool Init(const GlSettings& settings, std::string& error);
     int Draw(scene::Scene& scene, int width, int height, RenderTargets& targets);
 
+    // The typeface the UI draws with. A host about to open a window starts looking it up
+    // (paint::Font::FindInBackground), so the first frame does not wait for fontconfig.
+    static constexpr const char* kFontFamily = "DejaVu Sans";
+
   private:
     struct Vertex {
         glm::vec2 position;
