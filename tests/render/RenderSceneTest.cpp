@@ -12,6 +12,7 @@
 #include "content/LevelFile.h"
 #include "effects/Colour.h"
 #include "platform/Engine.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/gl/GlContext.h"
 #include "platform/render/gl/Picture.h"
@@ -203,6 +204,17 @@ TEST_F(RenderSceneTest, TheLevelAndRidersMenusCoverTheMainMenuAndTheTunnelWhole)
         mainMenu.alpha = alpha;
         camera.SetActive(true);
         EXPECT_TRUE(over == alone) << "the main menu or the tunnel shows through";
+        // What the menu hides is not drawn either: the same calls as with the main menu and the
+        // tunnel's camera gone (the riders' cards, over the menu, are still drawn).
+        Redraw(std::string(open) + "-again");
+        const int overCalls = renderer->drawCalls();
+        mainMenu.alpha = 0.0f;
+        camera.GetBehaviour<render::Camera>()->SetEnabled(false);
+        Redraw(std::string(open) + "-no-world");
+        const int aloneCalls = renderer->drawCalls();
+        mainMenu.alpha = alpha;
+        camera.GetBehaviour<render::Camera>()->SetEnabled(true);
+        EXPECT_EQ(overCalls, aloneCalls);
         Click(back);
         Frames(30);
     }
