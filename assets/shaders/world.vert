@@ -7,7 +7,7 @@ layout(location = 5) in vec4 iModel1;
 layout(location = 6) in vec4 iModel2;
 layout(location = 7) in vec4 iModel3;
 layout(location = 8) in vec4 iColor;
-layout(location = 9) in vec4 iLook;  // x: emission
+layout(location = 9) in vec4 iLook;  // x: emission, y: pattern
 
 uniform mat4 uViewProjection;
 uniform vec3 uCameraPosition;
@@ -22,6 +22,7 @@ flat out vec3 vEdgeSize;
 out vec3 vLocalNormal;
 out float vDistance;
 out float vEmission;
+out float vPattern;
 
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
@@ -35,5 +36,6 @@ void main() {
     vLocalNormal = aNormal;
     vDistance = distance(world, uCameraPosition);
     vEmission = iLook.x;
+    vPattern = iLook.y;
     gl_Position = uViewProjection * vec4(BendWorld(world), 1.0);
 }

@@ -202,6 +202,7 @@ std::variant<Options, ParseExit> ParseOptions(int argc, const char* const* argv)
              [&](const std::string& name, const std::string& text) -> std::string {
                  if (text == "fixed" || text == "free") {
                      options.freeSteering = text == "free";
+                     options.steeringGiven = true;
                      return {};
                  }
                  return name + ": " + Quoted(text) + " is not fixed or free";
@@ -253,6 +254,7 @@ std::variant<Options, ParseExit> ParseOptions(int argc, const char* const* argv)
              path(options.assets));
     addValue("--window", "WxH", "Size of the window in points (default 540x960)",
              [&](const std::string& name, const std::string& text) {
+                 options.windowGiven = true;
                  return ParseWindowSize(name, text, options.windowWidth, options.windowHeight);
              });
     std::vector<std::string> shotFiles, shotTimes;

@@ -32,9 +32,11 @@ struct Replay;
 
 struct Options {
     bool headless = false;
-    // The window's size in points (--window WxH).
+    // The window's size in points (--window WxH). Without --window: the size the player's window
+    // last had (the stored preferences), else 540x960.
     int windowWidth = 540;
     int windowHeight = 960;
+    bool windowGiven = false;
     // In the order given; a run with any runs in fixed 1/60 s frames and ends after the last.
     std::vector<Screenshot> screenshots;
     bool freeCamera = false;  // the debug camera that flies free of the player
@@ -59,6 +61,9 @@ struct Options {
     // renderer while a window run goes on, at no fixed frame).
     std::string music = "tones";
     bool freeSteering = false;  // --steering free: hold to turn instead of 45-degree steps
+    // --steering was given (or a replay brought its steering): it wins over the stored choice,
+    // as freeSteering set does.
+    bool steeringGiven = false;
     std::optional<std::filesystem::path> assets;    // default: the source tree's assets/
     std::optional<std::filesystem::path> audioOut;  // headless: the mix as a WAV file
     std::string ads = "fill";                       // the local adverts: fill, nofill or failshow

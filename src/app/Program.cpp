@@ -22,6 +22,7 @@
 #include "app/WindowHost.h"
 #include "autopilot/Autopilot.h"
 #include "autopilot/LivenessGuard.h"
+#include "flow/Preferences.h"
 #include "platform/file/TextFile.h"
 #include "platform/log/Log.h"
 #include "platform/outside/LocalAdverts.h"
@@ -50,6 +51,35 @@ uint64_t SeedFromClock() {
 }
 
 namespace {
+
+// The window's place and size the player left it at, when the store holds a usable one.
+std::optional<SDL_Rect> StoredPlacement(store::SettingsStore& store) {
+    const char* keys[] = {"Pref.Window.X", "Pref.Window.Y", "Pref.Window.Width",
+                          "Pref.Window.Height"};
+    int64_t v[4];
+    for (int i = 0; i < 4; ++i) {
+        if (!store.HasKey(keys[i])) return std::nullopt;
+        v[i] = store.GetInt(keys[i]);
+    }
+    constexpr int64_t kFar = 1 << 20;
+    if (v[2] < 100 || v[3] < 100 || v[2] > 16384 || v[3] > 16384 || std::abs(v[0]) > kFar ||
+        std::abs(v[1]) > kFar) {
+        logging::Warning("settings: the stored window (" + std::to_string(v[2]) + "x" +
+                         std::to_string(v[3]) + " at " + std::to_string(v[0]) + "," +
+                         std::to_string(v[1]) + ") is not a usable one; opening at the default");
+        return std::nullopt;
+    }
+    return SDL_Rect{static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                    static_cast<int>(v[3])};
+}
+
+// The steering the run starts with: --steering's, else the player's stored choice. A replay
+// gives it back as --steering, so it wins over whatever the replay's store says.
+const char* StartingSteering(const Options& options, store::SettingsStore& store) {
+    const bool given = options.steeringGiven || options.freeSteering;
+    const bool free = given ? options.freeSteering : Preferences::Load(store).freeSteering;
+    return free ? "free" : "fixed";
+}
 
 // Closes the log file when the run ends, however it ends (before its folder may go).
 struct LogFileCloser {
@@ -242,6 +272,10 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
         settings.shaderDir = (AssetsFolder(options) / "shaders").string();
         settings.replaying = replay != nullptr;
         settings.audio = options.screenshots.empty();  // a screenshot job makes no sound
+        // A player's window remembers itself; a screenshot or a replay is the same every time.
+        settings.followPreferences = options.screenshots.empty() && !options.replay;
+        if (settings.followPreferences && !options.windowGiven)
+            settings.place = StoredPlacement(*engine.settings);
         windowHost = std::make_unique<WindowHost>(host, *window, std::move(settings));
         if (std::string error; !windowHost->Init(error)) {
             logging::Error(error);
@@ -270,7 +304,7 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
         recording.seed = seed;
         recording.options = {{"ads", options.ads},
                              {"review", options.review},
-                             {"steering", options.freeSteering ? "free" : "fixed"},
+                             {"steering", StartingSteering(options, *engine.settings)},
                              {"mobile", options.mobile ? "1" : "0"},
                              {"free-camera", options.freeCamera ? "1" : "0"},
                              {"music", options.music}};

@@ -511,7 +511,10 @@ bool TakeReplayOptions(Options& options, std::string& error) {
     for (const auto& [name, value] : replay->options) {
         if (name == "ads") options.ads = value;
         if (name == "review") options.review = value;
-        if (name == "steering") options.freeSteering = value == "free";
+        if (name == "steering") {
+            options.freeSteering = value == "free";
+            options.steeringGiven = true;  // the run's, over the stored choice it also carries
+        }
         if (name == "mobile") options.mobile = value == "1";
         if (name == "free-camera") options.freeCamera = value == "1";
         if (name == "assets" && !options.assets) options.assets = value;

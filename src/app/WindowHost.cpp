@@ -76,6 +76,7 @@ bool WindowHost::Init(std::string& error) {
             audio_.reset();  // Open said why
     }
     engine.input.isMobilePlatform = settings_.mobile;
+    if (settings_.place) window_.Place(*settings_.place);
     Resized();
     return true;
 }
@@ -163,6 +164,11 @@ bool WindowHost::TakeEvents() {
                      (event.key.keysym.sym == SDLK_RETURN && (event.key.keysym.mod & KMOD_ALT)))) {
                     window_.ToggleFullscreen();
                     Resized();
+                    if (settings_.followPreferences) {
+                        fullscreenWanted_ = window_.fullscreen();  // what it is now, refused or not
+                        core_.engine().settings->SetInt("Pref.Fullscreen",
+                                                        fullscreenWanted_ ? 1 : 0);
+                    }
                     if (event.key.keysym.sym == SDLK_RETURN) continue;  // not the game's return
                 }
                 break;
@@ -213,6 +219,28 @@ void WindowHost::Source::Pump(input::Input& input, double unscaledTime) {
     if (host.inner_) host.inner_->Pump(input, unscaledTime);
 }
 
+void WindowHost::FollowFullscreen(bool first) {
+    if (!settings_.followPreferences) return;
+    const bool wanted = core_.engine().settings->GetInt("Pref.Fullscreen", 0) == 1;
+    if (!first && wanted == fullscreenWanted_) return;
+    fullscreenWanted_ = wanted;
+    if (wanted == window_.fullscreen()) return;
+    window_.ToggleFullscreen();
+    Resized();
+}
+
+void WindowHost::KeepPlacement() {
+    SDL_Rect at{};
+    if (!settings_.followPreferences || !window_.Placement(at)) return;
+    store::SettingsStore& store = *core_.engine().settings;
+    const std::pair<const char*, int> values[] = {{"Pref.Window.X", at.x},
+                                                  {"Pref.Window.Y", at.y},
+                                                  {"Pref.Window.Width", at.w},
+                                                  {"Pref.Window.Height", at.h}};
+    for (const auto& [key, value] : values)
+        if (!store.HasKey(key) || store.GetInt(key) != value) store.SetInt(key, value);
+}
+
 bool WindowHost::WriteDueShots() {
     const double now = core_.engine().clock.unscaledTime();
     for (const Screenshot& shot : shots_.TakeDue(now)) {
@@ -237,6 +265,7 @@ int WindowHost::Run(const HeadlessHost::Limits& limits) {
     engine.inputSource = &source_;
     limits_ = limits;
     last_ = SDL_GetPerformanceCounter();
+    FollowFullscreen(true);
 #ifdef __EMSCRIPTEN__
     // The browser runs the loop, one Step per display refresh, and this call never returns: the
     // page lives on, and so does everything the program made on its way here (the callers on
@@ -283,6 +312,7 @@ bool WindowHost::Step() {
         if (!camera->targetTexture) camera->aspect = aspect;
     fences_->WaitForRoom();
     engine.Frame(core_.FrameTime(dt));
+    FollowFullscreen(false);
     const bool allShot = WriteDueShots();
     window_.Swap();
     fences_->Submitted();
@@ -300,6 +330,7 @@ int WindowHost::End() {
     platform::Engine& engine = core_.engine();
     const clocks::Clock& clock = engine.clock;
     if (closed_) logging::Info("window closed");
+    KeepPlacement();
     engine.Quit();
     engine.inputSource = inner_;
 

@@ -23,7 +23,10 @@
 //   4. The frame is swapped to the window, and a fence put behind it. Before the next frame
 //      starts, the host waits for the frame before last (gl::FrameFences): the game never runs
 //      more than two frames ahead of the GPU, whatever the driver would queue.
-// Without vsync a frame waits out the display's refresh after the swap.
+// Without vsync a frame waits out the display's refresh after the swap. With
+// settings.followPreferences, fullscreen follows the stored choice from the first frame on (a
+// change in the store is acted on once, so a display that refuses is not asked every frame),
+// and F11 stores what the window is after it.
 // dt is the real time since the last frame (the engine's clock caps it), except with
 // screenshots: then every frame is 1/60 s, as headless, so a shot at T shows what a headless
 // run shows at T. Run ends when the window is closed, the headless host's quit is asked, a
@@ -39,6 +42,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -65,6 +69,11 @@ class WindowHost {
         std::string shaderDir;
         bool replaying = false;  // SDL's input events are dropped
         bool audio = true;       // the sound card plays the mix (failing that, silence)
+        // A player's window: it follows the stored "Pref.Fullscreen" (set by the settings or by
+        // F11 here) and keeps its place and size in "Pref.Window.X", ".Y", ".Width", ".Height"
+        // when the run ends windowed.
+        bool followPreferences = false;
+        std::optional<SDL_Rect> place;  // where Init puts the window first (points)
     };
 
     WindowHost(HeadlessHost& core, sdl::Window& window, Settings settings);
@@ -102,6 +111,9 @@ class WindowHost {
     void ClosePad(SDL_JoystickID instance);
     void PressFocused(input::Input& input, bool down);
     bool WriteDueShots();
+    // Fullscreen as the store says, when the store changed it since the last time.
+    void FollowFullscreen(bool first);
+    void KeepPlacement();
 
     HeadlessHost& core_;
     sdl::Window& window_;
@@ -122,6 +134,7 @@ class WindowHost {
     bool first_ = true;
     bool closed_ = false;
     bool padPressing_ = false;
+    bool fullscreenWanted_ = false;  // the stored choice last acted on
     glm::vec2 padPoint_{0.0f};
 };
 

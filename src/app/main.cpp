@@ -99,7 +99,8 @@ int Main(int argc, char** argv) {
     content::SceneOptions scene;
     scene.config = *config;
     scene.mobile = options.mobile;
-    scene.steering = options.freeSteering ? RotationType::FreeRotate : RotationType::FixedAngle;
+    if (options.steeringGiven || options.freeSteering)
+        scene.steering = options.freeSteering ? RotationType::FreeRotate : RotationType::FixedAngle;
     scene.freeCamera = options.freeCamera;
 
     // A window that loses the focus in the middle of a run pauses it, as the pause control

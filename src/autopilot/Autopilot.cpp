@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include <glm/geometric.hpp>
 #include <glm/trigonometric.hpp>
@@ -463,8 +465,9 @@ void Autopilot::StepTowards(input::Input& input, int delta) {
             lastStep_ = frame_;
             return;
         }
-        // Pressed and let go within the frame: the step is taken this very frame.
-        const std::string_view key = delta > 0 ? "right" : "left";
+        // Pressed and let go within the frame: the step is taken this very frame, with the key
+        // the player has bound to that way.
+        const std::string key = BoundKey(input, delta > 0 ? "right" : "left");
         input.PressKey(key);
         input.ReleaseKey(key);
         lastStep_ = frame_;
@@ -493,11 +496,17 @@ void Autopilot::HoldKey(input::Input& input, std::string_view key) {
             input.TouchEvent(kSteerFinger, steerAt_, input::TouchPhase::Began);
         }
     } else {
-        if (!heldKey_.empty()) input.ReleaseKey(heldKey_);
-        if (!key.empty()) input.PressKey(key);
+        if (!heldName_.empty()) input.ReleaseKey(heldName_);
+        heldName_ = key.empty() ? std::string() : BoundKey(input, key);
+        if (!heldName_.empty()) input.PressKey(heldName_);
     }
     if (!key.empty()) ++steps_;
     heldKey_ = key;
+}
+
+std::string Autopilot::BoundKey(const input::Input& input, std::string_view action) {
+    const std::vector<std::string>& keys = input.BoundKeys(action);
+    return keys.empty() ? std::string(action) : keys.front();
 }
 
 glm::vec2 Autopilot::SteeringPoint(const input::Input& input, bool right) const {

@@ -118,6 +118,8 @@ class Autopilot : public input::Source {
     float FirstHit(float body, float wanted, int delta) const;
     void StepTowards(input::Input& input, int delta);
     void HoldKey(input::Input& input, std::string_view key);
+    // The first key the player has bound to an action ("left", "right"), as a finger presses it.
+    static std::string BoundKey(const input::Input& input, std::string_view action);
     glm::vec2 SteeringPoint(const input::Input& input, bool right) const;
 
     platform::Engine& engine_;
@@ -137,6 +139,7 @@ class Autopilot : public input::Source {
     // Steering: the key held (free steering; a fixed step is a press and a release in one
     // frame); with touches, the steering finger, lifted next frame (fixed) or held.
     std::string_view heldKey_;
+    std::string heldName_;  // the key pressed for it
     bool steerTap_ = false;
     int64_t lastStep_ = -2;  // the frame of the last fixed step: one every other frame
     bool CanStep() const { return frame_ - lastStep_ >= 2; }

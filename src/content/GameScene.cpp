@@ -12,16 +12,23 @@
 #include "content/Links.h"
 #include "content/Meshes.h"
 #include "content/Pulse.h"
+#include "content/SettingsScreen.h"
 #include "content/Sounds.h"
+#include "content/UiKit.h"
 #include "effects/AnimateTunnelManager.h"
 #include "effects/Colour.h"
+#include "effects/FlashLimiter.h"
+#include "effects/MotionComfort.h"
 #include "flow/BackKey.h"
+#include "flow/BestLabel.h"
 #include "flow/CharacterManager.h"
 #include "flow/ContinueOffer.h"
 #include "flow/CrazyModeEnabledTextEffect.h"
 #include "flow/EventManager.h"
+#include "flow/FirstRunHint.h"
 #include "flow/LevelButton.h"
 #include "flow/PauseControl.h"
+#include "flow/SettingsMenu.h"
 #include "flow/SwitchHandler.h"
 #include "flow/UIColorAnimation.h"
 #include "platform/Engine.h"
@@ -60,6 +67,7 @@ void ResetGameState() {
     CharacterManager::ResetClassState();
     ThreatDetectionController::ResetClassState();
     AnimateTunnelManager::ResetClassState();
+    MotionComfort::ResetClassState();
     SwitchHandler::ResetClassState();
 }
 
@@ -90,68 +98,6 @@ render::MaterialRef NewMaterial(const std::string& name, const glm::vec4& colour
 
 // ---------------------------------------------------------------------------------------------
 // UI
-
-scene::SceneObject& UiObject(scene::Scene& scene, const std::string& name,
-                             scene::SceneObject& parent, glm::vec2 anchor, glm::vec2 position,
-                             glm::vec2 size) {
-    scene::SceneObject& o = scene.Create(name, &parent);
-    auto& r = o.AddBehaviour<ui::Rect>();
-    r.anchorMin = r.anchorMax = anchor;
-    r.anchoredPosition = position;
-    r.sizeDelta = size;
-    return o;
-}
-
-// A text over the moving scene: a dark backing round its glyphs keeps it readable whatever
-// passes behind it (a bright threat, a wall of its own colour).
-ui::Text& UiText(scene::Scene& scene, const std::string& name, scene::SceneObject& parent,
-                 glm::vec2 anchor, glm::vec2 position, glm::vec2 size, const std::string& text,
-                 float fontSize) {
-    auto& t = UiObject(scene, name, parent, anchor, position, size).AddBehaviour<ui::Text>();
-    t.text = text;
-    t.fontSize = fontSize;
-    t.raycastTarget = false;
-    t.outlineColor = {0.02f, 0.02f, 0.06f, 0.85f};
-    t.outlineWidth = std::max(1.5f, fontSize * 0.06f);
-    return t;
-}
-
-scene::SceneObject& UiGroup(scene::Scene& scene, const std::string& name,
-                            scene::SceneObject& parent, float alpha) {
-    scene::SceneObject& o = scene.Create(name, &parent);
-    auto& r = o.AddBehaviour<ui::Rect>();
-    r.anchorMin = {0, 0};
-    r.anchorMax = {1, 1};
-    r.sizeDelta = {0, 0};  // exactly the screen
-    auto& g = o.AddBehaviour<ui::Group>();
-    g.alpha = alpha;
-    g.interactable = g.blocksRaycasts = alpha > 0.0f;
-    return o;
-}
-
-// A screen's own background over whatever lies under it; it also keeps presses from reaching the
-// screen beneath.
-void Backdrop(scene::Scene& scene, scene::SceneObject& group, const glm::vec4& colour) {
-    scene::SceneObject& o = scene.Create(group.name + " Backdrop", &group);
-    auto& r = o.AddBehaviour<ui::Rect>();
-    r.anchorMin = {0, 0};
-    r.anchorMax = {1, 1};
-    r.sizeDelta = {0, 0};
-    o.AddBehaviour<ui::Image>().color = colour;
-}
-
-ui::Button& UiButton(scene::Scene& scene, const std::string& name, scene::SceneObject& parent,
-                     glm::vec2 anchor, glm::vec2 position, glm::vec2 size, const std::string& label,
-                     float fontSize) {
-    scene::SceneObject& o = UiObject(scene, name, parent, anchor, position, size);
-    auto& back = o.AddBehaviour<ui::Image>();
-    back.sprite = "rounded-panel";
-    back.color = {0.12f, 0.14f, 0.22f, 0.92f};
-    // On its own panel: no backing needed.
-    UiText(scene, name + "Label", o, {0.5f, 0.5f}, {0, 0}, size, label, fontSize).outlineWidth =
-        0.0f;
-    return o.AddBehaviour<ui::Button>();
-}
 
 // A named control's button does one thing of the flow controller.
 void Bind(scene::Scene& scene, const char* name, std::function<void()> action) {
@@ -205,9 +151,33 @@ void AddControlHelpers(scene::Scene& scene, EventManager& flow) {
             offer.reason = &reason->object();
     }
     auto& back = scene.Create("Back Key").AddBehaviour<BackKey>();
-    for (const char* name :
-         {"PauseButton", "ResumeButton", "LevelMenuBackButton", "CharacterMenuBackButton"})
+    for (const char* name : {"PauseButton", "ResumeButton", "LevelMenuBackButton",
+                             "CharacterMenuBackButton", "SettingsBackButton"})
         if (ui::Button* b = button(name)) back.controls.push_back(b);
+    // The player's pause key pauses a run and resumes it.
+    auto& pauseKey = scene.Create("Pause Key").AddBehaviour<BackKey>();
+    pauseKey.action = "pause";
+    for (const char* name : {"PauseButton", "ResumeButton"})
+        if (ui::Button* b = button(name)) pauseKey.controls.push_back(b);
+}
+
+// The settings act on the flow, the player, the threat colour and materials and the flash; the
+// main menu's gear and the pause screen open them.
+void WireSettings(scene::Scene& scene, EventManager& flow, const SceneOptions& options,
+                  const Assets& assets) {
+    auto* menu = scene.FindObjectOfType<SettingsMenu>();
+    auto* player = scene.FindObjectOfType<PlayerController>();
+    if (auto* hint = scene.FindObjectOfType<FirstRunHint>()) hint->player = player;
+    if (!menu) return;
+    menu->eventManager = &flow;
+    menu->player = player;
+    menu->colour = scene.FindObjectOfType<Colour>();
+    menu->flashLimiter = scene.FindObjectOfType<FlashLimiter>();
+    for (const auto* list : {&assets.threatNormal, &assets.threatCrazy})
+        menu->threatMaterials.insert(menu->threatMaterials.end(), list->begin(), list->end());
+    menu->steeringOverride = options.steering;
+    Bind(scene, "SettingsButton", [menu] { menu->Open(false); });
+    Bind(scene, "PauseSettingsButton", [menu] { menu->Open(true); });
 }
 
 // The switch between the modes, wired to the menu's objects; the flow controller finds it.
@@ -324,6 +294,11 @@ void BuildUi(scene::Scene& scene) {
         1.0f, 1.0f, 1.0f, 0.8f};
     UiText(scene, "SpeedCaption", inGame, {1.0f, 1.0f}, {-70, -34}, {120, 22}, "SPEED", 18)
         .color = {1.0f, 1.0f, 1.0f, 0.8f};
+    // The best to beat, labelled, under the level bar.
+    auto& best =
+        UiText(scene, "InGameBestText", inGame, {0.5f, 1.0f}, {0, -162}, {240, 30}, "BEST 0", 22);
+    best.color = {1.0f, 1.0f, 1.0f, 0.8f};
+    best.object().AddBehaviour<BestLabel>().text = &best;
     auto& info =
         UiText(scene, "LevelUpInfoText", inGame, {0.5f, 0.5f}, {0, 140}, {480, 100}, "", 72);
     info.color.w = 0.0f;
@@ -361,6 +336,9 @@ void BuildUi(scene::Scene& scene) {
         arrow.raycastTarget = false;
     }
 
+    // The first runs' note of how to turn.
+    BuildFirstRunHint(scene, inGame);
+
     // The main menu: the title, the level line, play, and the way to the other menus.
     scene::SceneObject& menu = UiGroup(scene, "Main Menu UI", canvas, 1.0f);
     UiText(scene, "TitleText", menu, {0.5f, 1.0f}, {0, -190}, {480, 120}, "OCTAROLL", 80);
@@ -384,6 +362,11 @@ void BuildUi(scene::Scene& scene) {
     BuildCrazySwitch(scene, menu);
     // The speaker; the audio manager gives it its sprites and its press.
     UiObject(scene, "Mute", menu, {1.0f, 1.0f}, {-60, -60}, {80, 80});
+    // The settings, beside the speaker.
+    UiObject(scene, "SettingsButton", menu, {1.0f, 1.0f}, {-150, -60}, {72, 72})
+        .AddBehaviour<ui::Image>()
+        .sprite = "gear";
+    menu.transform().Find("SettingsButton")->object().AddBehaviour<ui::Button>();
     UiText(scene, "LastScoreText", menu, {0.5f, 0.0f}, {-130, 42}, {230, 44}, "Last: 0", 32);
     UiText(scene, "BestScoreText", menu, {0.5f, 0.0f}, {130, 42}, {230, 44}, "Best: 0", 32);
 
@@ -406,6 +389,8 @@ void BuildUi(scene::Scene& scene) {
     UiButton(scene, "ResumeButton", pause, {0.5f, 0.5f}, {0, 60}, {320, 100}, "RESUME", 40);
     UiButton(scene, "PauseMainMenuButton", pause, {0.5f, 0.5f}, {0, -70}, {320, 100}, "MENU", 40);
     UiButton(scene, "PauseLevelMenuButton", pause, {0.5f, 0.5f}, {0, -200}, {320, 100}, "LEVELS",
+             40);
+    UiButton(scene, "PauseSettingsButton", pause, {0.5f, 0.5f}, {0, -330}, {320, 100}, "SETTINGS",
              40);
 
     // The level and riders' menus open over the main menu, which stays as it is beneath:
@@ -434,8 +419,13 @@ void BuildUi(scene::Scene& scene) {
     UiButton(scene, "CharacterMenuBackButton", riders, {0.5f, 0.0f}, {0, 90}, {260, 90}, "BACK",
              36);
 
-    // The white flash over everything; it never takes a press.
-    scene::SceneObject& flash = UiGroup(scene, "Game Over Flash", canvas, 0.0f);
+    // Over every menu, under the flash.
+    BuildSettingsScreen(scene, canvas);
+
+    // The white flash over everything; it never takes a press. The flows move "Game Over Flash";
+    // the screen shows "Flash Screen", as the flash limiter lets it (effects/FlashLimiter.h).
+    UiGroup(scene, "Game Over Flash", canvas, 0.0f);
+    scene::SceneObject& flash = UiGroup(scene, "Flash Screen", canvas, 0.0f);
     auto& white = UiObject(scene, "FlashImage", flash, {0.5f, 0.5f}, {0, 0}, {4000, 4000})
                       .AddBehaviour<ui::Image>();
     white.raycastTarget = false;
@@ -570,7 +560,7 @@ void AddPlayerController(scene::Scene& scene, scene::SceneObject& player,
                          const SceneOptions& options) {
     auto& controller = player.AddBehaviour<PlayerController>();
     controller.speed = 12.0f;
-    controller.rotationType = options.steering;
+    controller.rotationType = options.steering.value_or(RotationType::FixedAngle);
     controller.acceptInput = false;
     controller.threatLayer = 1u << kThreatLayer;
     scene::SceneObject* left = scene.Find("LeftTouchImage");
@@ -620,6 +610,10 @@ void BuildGameScene(platform::Engine& engine, const LevelFile& levels,
     // The player's body and camera, and the crazy-mode animator that finds the camera and the
     // flash, come before the tunnel, whose first pool may be built in crazy mode.
     scene::SceneObject& player = BuildPlayer(scene);
+    // What the screen shows of the flows' flash, just before each frame is drawn.
+    auto& limiter = scene.Find("Main Camera")->AddBehaviour<FlashLimiter>();
+    limiter.flash = scene.FindBehaviour<ui::Group>("Game Over Flash");
+    limiter.shown = scene.FindBehaviour<ui::Group>("Flash Screen");
     auto& animator = scene.Create("Animate Tunnel Manager").AddBehaviour<AnimateTunnelManager>();
     BuildSwitchHandler(scene, animator);
     // Every run starts with a new colour for the material all threats share in normal mode.
@@ -677,6 +671,7 @@ void BuildGameScene(platform::Engine& engine, const LevelFile& levels,
     for (const auto& o : scene.objects())
         if (o->name == "CharacterMenu") characterMenu = o.get();
     if (characterMenu) BuildCharacters(engine, player, *characterMenu);
+    WireSettings(scene, eventManager, options, assets);
     // Last of all: the bend, the backdrop and the surroundings find what they move.
     BuildDecorations(engine, options.freeCamera);
     // Shapes that pulse with the menu music.

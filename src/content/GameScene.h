@@ -19,6 +19,8 @@
 //   "Tunnel"                  the tunnel builder; the pool's segments become its children
 #pragma once
 
+#include <optional>
+
 #include "content/ConfigFile.h"
 #include "content/LevelFile.h"
 #include "content/Sounds.h"
@@ -48,7 +50,9 @@ constexpr glm::vec3 kWallPositions[8] = {
 constexpr float kSlotRoll[8] = {0.0f, -45.0f, -90.0f, -135.0f, 180.0f, 45.0f, 90.0f, 135.0f};
 
 struct SceneOptions {
-    RotationType steering = RotationType::FixedAngle;
+    // This launch's steering (the command line, a replay), over the player's stored choice;
+    // absent: the stored one (see flow/SettingsMenu.h).
+    std::optional<RotationType> steering;
     bool mobile = false;
     // A debug camera flown with the keys and mouse in place of the player's.
     bool freeCamera = false;

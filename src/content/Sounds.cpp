@@ -495,8 +495,10 @@ void BuildSounds(platform::Engine& engine, const SoundOptions& options) {
     auto& crazyMenu = Player(scene.Create("BGMCrazyMode"), standIns.crazyMenu, true);
     auto& game = Player(scene.Create("BGMGame"), nullptr, false);
     // The music sits under the effects, with room for both: its peaks are at 0.89.
-    for (sound::SoundPlayer* music : {&menu, &crazyMenu, &game})
+    for (sound::SoundPlayer* music : {&menu, &crazyMenu, &game}) {
         music->volume = kMusicVolume;
+        music->channel = sound::Channel::Music;  // the music volume's; the rest are effects
+    }
     if (!options.musicFolder.empty()) StartMusic(engine, options, menu, crazyMenu);
 
     // The mute control exists before the audio manager, which finds its image when created.

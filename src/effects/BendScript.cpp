@@ -1,6 +1,8 @@
 // BendScript: the bend's drift, its shader globals and the camera's widened culling.
 #include "effects/BendScript.h"
 
+#include "effects/MotionComfort.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -70,8 +72,9 @@ void BendScript::Update() {
     render::ShaderGlobals& globals = engine().shaderGlobals;
     globals.SetGlobalFloat("_HORIZON", Horizon());
     globals.SetGlobalFloat("_SPREAD", spread);
-    globals.SetGlobalFloat("_BEND_Y", bendAmount_Y / 10.0f);
-    globals.SetGlobalFloat("_BEND_X", bendAmount_X / 10.0f);
+    // Reduced motion shows the world unbent; the drift itself goes on as it would.
+    globals.SetGlobalFloat("_BEND_Y", bendAmount_Y / 10.0f * MotionComfort::Bend());
+    globals.SetGlobalFloat("_BEND_X", bendAmount_X / 10.0f * MotionComfort::Bend());
 }
 
 void BendScript::Drift() {

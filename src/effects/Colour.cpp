@@ -84,6 +84,12 @@ float Colour::HueDistance(const glm::vec4& a, const glm::vec4& b) {
     return std::min(d, 360.0f - d);
 }
 
+float Colour::Hue(const glm::vec4& c) {
+    float hue, saturation;
+    HueAndSaturation(c, hue, saturation);
+    return hue;
+}
+
 bool Colour::Reads(const glm::vec4& threat, const glm::vec4& wall) {
     return ContrastRatio(threat, wall) >= minContrast &&
            HueDistance(threat, wall) >= minHueDistance;
@@ -120,15 +126,34 @@ bool Colour::CurrentWall(glm::vec4& wall) {
     return true;
 }
 
+void Colour::DrawAgainst(const glm::vec4& wall) {
+    standardDraw_ = Draw(engine().random, wall);
+    newColour_ = palette::Pick(palette_, standardDraw_, wall);
+}
+
+bool Colour::ReadsNow(const glm::vec4& wall) const {
+    if (palette_ == Palette::Standard) return Reads(newColour_, wall);
+    return palette::WorstContrast(palette_, newColour_, wall) >= minContrast;
+}
+
 void Colour::GenerateColour() {
     generated_ = true;
     glm::vec4 wall;
     if (CurrentWall(wall)) {
-        newColour_ = Draw(engine().random, wall);
+        DrawAgainst(wall);
         checkedWall_ = wall;
     } else {
-        newColour_ = RandomColour(engine().random);  // no level to read against
+        standardDraw_ = newColour_ = RandomColour(engine().random);  // no level to read against
     }
+    Apply();
+}
+
+void Colour::SetPalette(Palette palette) {
+    if (palette == palette_) return;
+    palette_ = palette;
+    if (!generated_) return;
+    glm::vec4 wall;
+    newColour_ = CurrentWall(wall) ? palette::Pick(palette_, standardDraw_, wall) : standardDraw_;
     Apply();
 }
 
@@ -136,8 +161,8 @@ void Colour::Update() {
     glm::vec4 wall;
     if (!generated_ || !CurrentWall(wall) || wall == checkedWall_) return;
     checkedWall_ = wall;
-    if (Reads(newColour_, wall)) return;
-    newColour_ = Draw(engine().random, wall);
+    if (ReadsNow(wall)) return;
+    DrawAgainst(wall);
     Apply();
 }
 

@@ -13,10 +13,14 @@
 // Every frame step after the first run start, a change of that wall (a level-up, a switch of
 // mode) is checked: a colour that no longer reads is drawn again against the new wall; one that
 // reads is kept. Every renderer holding sharedThreatMaterial changes at once; others do not.
+// With another palette than the standard one (the settings; effects/Palette.h) the colour is
+// that palette's pick for the draw above, which reads when its worst contrast is 3:1;
+// SetPalette re-picks at once from the last draw, without drawing again.
 #pragma once
 
 #include <glm/vec4.hpp>
 
+#include "effects/Palette.h"
 #include "platform/render/Material.h"
 #include "platform/scene/Behaviour.h"
 
@@ -34,6 +38,8 @@ class Colour : public scene::Behaviour {
     render::MaterialRef sharedThreatMaterial;  // set by the scene
 
     void GenerateColour();
+    void SetPalette(Palette palette);
+    Palette palette() const { return palette_; }
     const glm::vec4& newColour() const { return newColour_; }
 
     void Update() override;
@@ -47,6 +53,8 @@ class Colour : public scene::Behaviour {
     // Degrees between the HSV hues, 0..180. A grey (saturation below 0.1) has no hue to clash
     // with: against one it is 180.
     static float HueDistance(const glm::vec4& a, const glm::vec4& b);
+    // The HSV hue in degrees, 0..360 (0 for a grey).
+    static float Hue(const glm::vec4& c);
     static bool Reads(const glm::vec4& threat, const glm::vec4& wall);
     // One draw of the threat colour: hue, saturation, value, from the ranges above.
     static glm::vec4 RandomColour(clocks::Random& random);
@@ -57,8 +65,13 @@ class Colour : public scene::Behaviour {
 
   private:
     void Apply();
+    // The run's colour: the standard draw against wall, through the palette.
+    void DrawAgainst(const glm::vec4& wall);
+    bool ReadsNow(const glm::vec4& wall) const;
 
     glm::vec4 newColour_{1.0f};
     glm::vec4 checkedWall_{-1.0f};  // the wall newColour_ was last made to read against
     bool generated_ = false;
+    Palette palette_ = Palette::Standard;
+    glm::vec4 standardDraw_{1.0f};  // what the palette picks from
 };

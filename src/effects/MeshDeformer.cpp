@@ -1,6 +1,8 @@
 // MeshDeformer: music-driven targets every m_rate seconds, eased towards every frame.
 #include "effects/MeshDeformer.h"
 
+#include "effects/MotionComfort.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -201,7 +203,7 @@ float MeshDeformer::DeformationAmount(const glm::vec3& rest, int band) {
     const float r = GetRamdomValue();
     const float a = GetApproximationDeformation(rest);
     const float f = GetFFTDeformationValue(band);
-    return ScaleDeformation(r * power * a * f);
+    return ScaleDeformation(r * power * a * f) * MotionComfort::Pulse();
 }
 
 void MeshDeformer::UpdateTargetVertices(const Vertex& vertex, bool relax) {

@@ -1,6 +1,8 @@
 // MoveBackAndForth: the cosine swing and its repeating change of speed.
 #include "effects/MoveBackAndForth.h"
 
+#include "effects/MotionComfort.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -31,5 +33,5 @@ void MoveBackAndForth::Update() {
     // Bounded to one turn, which cos cannot tell apart, so hours of swinging keep their precision.
     constexpr float turn = 2.0f * std::numbers::pi_v<float>;
     t = std::fmod(t + engine().clock.deltaTime() * totalSpeed, turn);
-    transform().localPosition = initPos + direction * std::cos(t);
+    transform().localPosition = initPos + direction * std::cos(t) * MotionComfort::Sway();
 }

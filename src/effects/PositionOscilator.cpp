@@ -1,6 +1,8 @@
 // PositionOscilator: three sine wobbles with bounded phases.
 #include "effects/PositionOscilator.h"
 
+#include "effects/MotionComfort.h"
+
 #include <cmath>
 #include <numbers>
 
@@ -19,5 +21,5 @@ void PositionOscilator::Update() {
         t[k] = std::fmod(t[k] + dt * speed[k], turn);
         m_addPos[k] = std::sin(t[k]) * amp[k];
     }
-    transform().localPosition = m_initPos + m_addPos;
+    transform().localPosition = m_initPos + m_addPos * MotionComfort::Sway();
 }

@@ -17,7 +17,7 @@ ui::Button* BackKey::Reachable() const {
 }
 
 void BackKey::Update() {
-    if (!engine().input.GetKeyDown("escape")) return;
+    if (!engine().input.GetActionDown(action)) return;
     if (ui::Button* b = Reachable()) b->Click();
 }
 

@@ -35,6 +35,9 @@ void PlayerController::FadeImage(ui::Image* image, float alpha, float duration) 
 }
 
 void PlayerController::Update() {
+    // Paused: keys and taps on the pause screen (or the settings over it) are not turns, which
+    // the roll would otherwise catch up on when the run resumes.
+    if (engine().clock.timeScale == 0.0f) return;
     if (!acceptInput) {
         ResetModelTilt();
         return;
@@ -45,23 +48,23 @@ void PlayerController::Update() {
 
     if (!in.isMobilePlatform) {
         if (rotationType == RotationType::FixedAngle) {
-            if (in.GetKeyUp("right")) {
+            if (in.GetActionUp("right")) {
                 wantedRotation.z += fixedAngle;
                 AudioManager::moved = true;
             }
-            if (in.GetKeyUp("left")) {
+            if (in.GetActionUp("left")) {
                 wantedRotation.z -= fixedAngle;
                 AudioManager::moved = true;
             }
         } else {
-            if (in.GetKey("right")) {
+            if (in.GetAction("right")) {
                 wantedRotation.z += step;
                 FadeImage(rightTouchImage, 1.0f, 0.1f);
                 if (character) character->AnimateRightSlope();
             } else {
                 FadeImage(rightTouchImage, 0.0f, 0.1f);
             }
-            if (in.GetKey("left")) {
+            if (in.GetAction("left")) {
                 wantedRotation.z -= step;
                 FadeImage(leftTouchImage, 1.0f, 0.1f);
                 if (character) character->AnimateLeftSlope();
@@ -69,7 +72,7 @@ void PlayerController::Update() {
                 FadeImage(leftTouchImage, 0.0f, 0.1f);
             }
         }
-        if (!in.GetKey("left") && !in.GetKey("right")) ResetModelTilt();
+        if (!in.GetAction("left") && !in.GetAction("right")) ResetModelTilt();
         return;
     }
 

@@ -1,10 +1,11 @@
 // PlayerController: turns steering into the player's roll and drives it forward along the tunnel.
 //
-// Frame step (input, only while acceptInput): on the desktop the "left"/"right" keys, in fixed
-// 45-degree steps on release or freely while held; on a mobile platform touches on either half
-// of the screen. Physics step: unless the world is halted (EventManager::TunnelFlexStop), the
-// body moves forward at speed and rolls towards wantedRotation; a requested camera shake starts
-// either way.
+// Frame step (input, only while acceptInput and not paused, time scale 0): on the desktop the
+// "left"/"right" actions (the keys the player bound to them, input::Input::BindAction; unbound,
+// the arrows and A/D), in fixed 45-degree steps on release or freely while held; on a mobile
+// platform touches on either half of the screen. Physics step: unless the world is halted
+// (EventManager::TunnelFlexStop), the body moves forward at speed and rolls towards wantedRotation;
+// a requested camera shake starts either way.
 #pragma once
 
 #include <cstdint>

@@ -22,6 +22,18 @@ TEST(Options, NothingGivenIsAllDefaults) {
     EXPECT_FALSE(o.headless);
     EXPECT_FALSE(o.frames || o.seconds || o.seed || o.dataDir || o.script);
     EXPECT_FALSE(o.fresh || o.stats);
+    // Nothing given: the stored steering and window are the player's.
+    EXPECT_FALSE(o.steeringGiven || o.windowGiven);
+}
+
+TEST(Options, SteeringAndWindowGivenWinOverTheStoredOnes) {
+    // Even the defaults, named, are this launch's.
+    const auto parsed = Parse({"--steering", "fixed", "--window", "540x960"});
+    ASSERT_TRUE(std::holds_alternative<app::Options>(parsed));
+    const auto& o = std::get<app::Options>(parsed);
+    EXPECT_TRUE(o.steeringGiven);
+    EXPECT_FALSE(o.freeSteering);
+    EXPECT_TRUE(o.windowGiven);
 }
 
 TEST(Options, EveryOptionTogether) {

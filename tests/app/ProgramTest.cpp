@@ -19,6 +19,7 @@
 
 #include "app/JsonReader.h"
 #include "content/music/SynthRenderer.h"
+#include "flow/Preferences.h"
 #include "platform/Engine.h"
 #include "platform/store/SettingsStore.h"
 #include "platform/ui/Button.h"
@@ -340,6 +341,30 @@ TEST_F(ProgramTest, AReplayOfARecordedAutoplayEndsInTheSameState) {
     EXPECT_NE(a.find("\"stateHash\":"), std::string::npos) << a;
     EXPECT_NE(a.find("\"runs\":1"), std::string::npos) << a;  // the autopilot pressed Play
     EXPECT_EQ(a, b);
+}
+
+TEST_F(ProgramTest, AReplayPlaysThePlayersOwnKeysAndSteeringInAFolderOfItsOwn) {
+    // The player turns left with Q and steers freely; the replay's fresh folder knows neither.
+    const fs::path data = dir_ / "player";
+    {
+        auto store = store::SettingsStore::Open(data);
+        store->SetInt(Preferences::kKeys[0], 'q');
+        store->SetInt(Preferences::kSteering, 1);
+        store->SetInt("Level", 9);  // threats enough to steer round both ways
+    }
+    const fs::path file = dir_ / "run.replay";
+    const Outcome recorded =
+        Execute("--headless --autoplay --seconds 20 --seed 5 --stats --data-dir '" + data.string() +
+                "' --record '" + file.string() + "'");
+    ASSERT_EQ(recorded.exitCode, 0) << recorded.err;
+    const std::string text = Slurp(file);
+    EXPECT_NE(text.find("setting Pref.Key.Left 113\n"), std::string::npos) << text.substr(0, 400);
+    EXPECT_NE(text.find("option steering free\n"), std::string::npos) << text.substr(0, 400);
+    EXPECT_NE(text.find(" key+ q\n"), std::string::npos) << "the autopilot pressed the bound key";
+    const Outcome replayed =
+        Execute("--headless --seconds 20 --stats --fresh --replay '" + file.string() + "'");
+    ASSERT_EQ(replayed.exitCode, 0) << replayed.err;
+    EXPECT_EQ(Lines(recorded.out).back(), Lines(replayed.out).back());
 }
 
 // A full disk (/dev/full takes no byte), a missing folder, a folder in the file's place: the run

@@ -20,6 +20,7 @@
 #include "platform/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/sound/SoundPlayer.h"
+#include "platform/store/SettingsStore.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
@@ -237,8 +238,53 @@ TEST_F(WindowHostInProcess, EventsReachTheInputInTheVeryNextFrame) {
     Push(Key(SDLK_a, true));
     EXPECT_EQ(host_->Run({1, std::nullopt}), 0);
     EXPECT_EQ(core_.engine().clock.frameCount(), 1);
-    EXPECT_EQ(fed_, (std::vector<std::string>{"key+ right", "key+ a", "key+ left"}));
+    // A holds its own name; that it turns left is the game's binding (Input's actions).
+    EXPECT_EQ(fed_, (std::vector<std::string>{"key+ right", "key+ a"}));
     EXPECT_EQ(quits_, 1);
+}
+
+TEST_F(WindowHostInProcess, APlayersWindowFollowsTheStoredFullscreenAndKeepsItsPlace) {
+    store::SettingsStore& store = *core_.engine().settings;
+    app::WindowHost::Settings settings;
+    settings.shaderDir = std::string(OCTAROLL_SOURCE_DIR) + "/assets/shaders";
+    settings.audio = false;
+    settings.followPreferences = true;
+    settings.place = SDL_Rect{20, 30, 320, 480};
+    host_ = std::make_unique<app::WindowHost>(core_, *window_, settings);
+    std::string error;
+    ASSERT_TRUE(host_->Init(error)) << error;
+    int width = 0, height = 0;
+    window_->windowSize(width, height);
+    EXPECT_EQ(width, 320);
+    EXPECT_EQ(height, 480);
+    // Ended windowed: its place and size are kept for the next launch.
+    EXPECT_EQ(host_->Run({1, std::nullopt}), 0);
+    EXPECT_EQ(store.GetInt("Pref.Window.Width"), 320);
+    EXPECT_EQ(store.GetInt("Pref.Window.Height"), 480);
+    EXPECT_TRUE(store.HasKey("Pref.Window.X") && store.HasKey("Pref.Window.Y"));
+    // The settings turn fullscreen on, then off: the window follows within the frame.
+    store.SetInt("Pref.Fullscreen", 1);
+    EXPECT_EQ(host_->Run({2, std::nullopt}), 0);
+    EXPECT_TRUE(window_->fullscreen());
+    store.SetInt("Pref.Fullscreen", 0);
+    EXPECT_EQ(host_->Run({3, std::nullopt}), 0);
+    EXPECT_FALSE(window_->fullscreen());
+    const int64_t keptWidth = store.GetInt("Pref.Window.Width");
+    // F11 goes fullscreen and says so to the store, which the settings show.
+    Push(Key(SDLK_F11, true));
+    EXPECT_EQ(host_->Run({4, std::nullopt}), 0);
+    EXPECT_TRUE(window_->fullscreen());
+    EXPECT_EQ(store.GetInt("Pref.Fullscreen"), 1);
+    // Ended fullscreen: the windowed place stays what it was (not the display's size).
+    EXPECT_EQ(store.GetInt("Pref.Window.Width"), keptWidth);
+}
+
+TEST_F(WindowHostInProcess, OtherRunsLeaveTheStoredWindowAlone) {
+    // A screenshot or a replay (followPreferences off) never changes the player's window.
+    core_.engine().settings->SetInt("Pref.Fullscreen", 1);
+    EXPECT_EQ(host_->Run({1, std::nullopt}), 0);
+    EXPECT_FALSE(window_->fullscreen());
+    EXPECT_FALSE(core_.engine().settings->HasKey("Pref.Window.Width"));
 }
 
 TEST_F(WindowHostInProcess, LosingTheFocusLetsGoOfWhatIsHeldAndCallsTheHook) {

@@ -1,6 +1,7 @@
 // LivenessGuardTest: a screen nothing can change is a stall after 30 s; fades, countdowns, runs
 // and controls are not.
 #include "autopilot/LivenessGuard.h"
+#include "effects/FlashLimiter.h"
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -127,12 +128,25 @@ TEST_F(LivenessGuardInTheGame, AWaitingPauseScreenIsNoStall) {
 
 TEST_F(LivenessGuardInTheGame, AFlashLeftWhiteFailsTheTestWithWhatIsOnScreen) {
     Frames(2);
-    // The flash stuck over the menus, as when two flashes cancelled each other.
+    // The flash stuck over the menus, as when two flashes cancelled each other, with flash
+    // safety off: the screen shows it white, as the flows have it ("Flash Screen").
+    engine.scene.FindObjectOfType<FlashLimiter>()->safe = false;
     ui::Group& flash = Group("Game Over Flash");
     flash.alpha = 1.0f;
     EXPECT_NONFATAL_FAILURE(Frames(31 * kSecond),
-                            "\"Game Over Flash\" unchanged for 30 s, nothing to press");
+                            "\"Flash Screen\" unchanged for 30 s, nothing to press");
     EXPECT_EQ(guard.stalls(), 1);
+}
+
+TEST_F(LivenessGuardInTheGame, WithFlashSafetyAStuckFlashLeavesTheMenuInSight) {
+    Frames(2);
+    // The same stuck flash, shown dim: the menu stays seen and pressable under it.
+    Group("Game Over Flash").alpha = 1.0f;
+    Frames(31 * kSecond);
+    EXPECT_LE(Group("Flash Screen").alpha, 0.18f);
+    EXPECT_EQ(guard.stalls(), 0) << guard.lastStall();
+    Click("PlayButton");
+    EXPECT_TRUE(player().acceptInput);
 }
 
 }  // namespace

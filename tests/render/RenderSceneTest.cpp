@@ -17,6 +17,7 @@
 #include "platform/render/gl/Picture.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Group.h"
+#include "platform/ui/Toggle.h"
 #include "render/Png.h"
 #include "scenarios/GameSceneTest.h"
 #include "tunnel/Threat.h"
@@ -284,6 +285,32 @@ TEST_F(RenderLevel10Test, DeepInARunTheTunnelWearsItsLevelsColourInFewDrawCalls)
         return false;
     });
     EXPECT_GT(threatPixels, 1000);
+}
+
+// The threat aid, read from one frame drawn twice: without it and with it.
+TEST_F(RenderLevel10Test, TheThreatPatternStripesTheThreatsAndLightsTheirEdges) {
+    Click("PlayButton");
+    Colour& colour = *engine.scene.FindObjectOfType<Colour>();
+    const float opposite = std::fmod(Hsv(glm::vec3(levels().levels[9].wall)).x + 180.0f, 360.0f);
+    colour.sharedThreatMaterial->color = Colour::FromHsv(opposite / 360.0f, 0.55f, 0.71f);
+    Frames(300);
+    const auto threatColoured = [&](const glm::ivec4& c) {
+        const glm::vec3 got = Hsv(glm::vec3(c) / 255.0f);
+        return got.y > 0.4f && got.z > 0.35f && HueDistance(got.x, opposite) < 15.0f;
+    };
+    const auto white = [](const glm::ivec4& c) { return c.x > 235 && c.y > 235 && c.z > 235; };
+    const Picture plain = Redraw("threats-plain");
+    // Switched on as the settings' toggle does it.
+    for (ui::Toggle* t : engine.scene.FindObjectsOfType<ui::Toggle>(true))
+        if (t->object().name == "ThreatPatternToggle") t->SetIsOn(true);
+    const Picture patterned = Redraw("threats-patterned");
+    const int before = plain.Count(threatColoured), after = patterned.Count(threatColoured);
+    ASSERT_GT(before, 1000) << "threats in sight";
+    // Dark stripes take a good part of every threat, whatever its colour...
+    EXPECT_LT(after, before * 3 / 4);
+    EXPECT_GT(after, before / 5) << "the colour still shows between the stripes";
+    // ... and light edges outline the boxes.
+    EXPECT_GT(patterned.Count(white), plain.Count(white) + 100);
 }
 
 class RenderCrazyMenuTest : public RenderSceneTest {

@@ -16,6 +16,9 @@ bool ValidButton(int b) {
 void Input::BeginFrame() {
     for (auto& [name, k] : keys_)
         k.down = k.up = false;
+    for (auto& [name, a] : actions_)
+        a.state.down = a.state.up = false;
+    keysDown_.clear();
     for (auto& m : mouse_)
         m.down = m.up = false;
     mouseDelta_ = glm::vec2(0.0f);
@@ -42,6 +45,44 @@ bool Input::GetKeyDown(std::string_view key) const {
 bool Input::GetKeyUp(std::string_view key) const {
     auto it = keys_.find(std::string(key));
     return it != keys_.end() && it->second.up;
+}
+
+const Input::KeyState* Input::ActionState(std::string_view action) const {
+    auto bound = actions_.find(std::string(action));
+    if (bound != actions_.end()) return &bound->second.state;
+    auto key = keys_.find(std::string(action));
+    return key != keys_.end() ? &key->second : nullptr;
+}
+
+bool Input::GetAction(std::string_view action) const {
+    const KeyState* s = ActionState(action);
+    return s && s->held;
+}
+
+bool Input::GetActionDown(std::string_view action) const {
+    const KeyState* s = ActionState(action);
+    return s && s->down;
+}
+
+bool Input::GetActionUp(std::string_view action) const {
+    const KeyState* s = ActionState(action);
+    return s && s->up;
+}
+
+void Input::BindAction(const std::string& action, std::vector<std::string> keys) {
+    ++bindings_;
+    Action& a = actions_[action];
+    a.keys = std::move(keys);
+    a.holders.clear();
+    for (const std::string& k : a.keys)
+        if (GetKey(k)) a.holders.push_back(k);
+    a.state.held = !a.holders.empty();
+}
+
+const std::vector<std::string>& Input::BoundKeys(std::string_view action) const {
+    static const std::vector<std::string> none;
+    auto it = actions_.find(std::string(action));
+    return it != actions_.end() ? it->second.keys : none;
 }
 
 bool Input::GetMouseButton(int b) const {
@@ -130,8 +171,18 @@ bool Input::Apply(std::string_view line) {
 void Input::PressKey(std::string_view key) {
     if (record) record("key+ " + std::string(key));
     KeyState& k = keys_[std::string(key)];
-    if (!k.held) k.down = true;
+    if (!k.held) {
+        k.down = true;
+        keysDown_.emplace_back(key);
+    }
     k.held = true;
+    for (auto& [name, a] : actions_) {
+        if (std::find(a.keys.begin(), a.keys.end(), key) == a.keys.end()) continue;
+        if (std::find(a.holders.begin(), a.holders.end(), key) != a.holders.end()) continue;
+        if (a.holders.empty()) a.state.down = true;
+        a.state.held = true;
+        a.holders.emplace_back(key);
+    }
 }
 
 void Input::ReleaseKey(std::string_view key) {
@@ -139,6 +190,14 @@ void Input::ReleaseKey(std::string_view key) {
     KeyState& k = keys_[std::string(key)];
     if (k.held) k.up = true;
     k.held = false;
+    for (auto& [name, a] : actions_) {
+        auto held = std::find(a.holders.begin(), a.holders.end(), key);
+        if (held == a.holders.end()) continue;
+        a.holders.erase(held);
+        if (!a.holders.empty()) continue;
+        a.state.held = false;
+        a.state.up = true;
+    }
 }
 
 void Input::PressMouse(int b) {

@@ -11,8 +11,15 @@
 // (mouseAxisScale), so a setting "per unit of mouse motion" reads as the usual mouse axes mean
 // it; "Mouse ScrollWheel" is the wheel's motion this frame.
 // A key pressed and released within one frame is down and up in that frame, and not held.
+//
+// Actions are what the game asks for by its own words ("left", "right", "pause"): BindAction
+// lists the keys that hold one, and it is held while any of them is, so two of its keys held
+// together give one down and one up. An action nobody bound is the key of the same name.
+// Binding again (a player's new key) takes effect at once: the action is held if a key of the
+// new list is held, with no down or up edge from the change itself.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -43,6 +50,17 @@ class Input {
     bool GetMouseButtonUp(int button) const;
     glm::vec2 mousePosition() const { return mousePosition_; }  // pixels, bottom-left origin
     float GetAxis(std::string_view axis) const;
+    // The keys that went down this frame, in the order they did.
+    const std::vector<std::string>& keysDown() const { return keysDown_; }
+
+    bool GetAction(std::string_view action) const;
+    bool GetActionDown(std::string_view action) const;
+    bool GetActionUp(std::string_view action) const;
+    void BindAction(const std::string& action, std::vector<std::string> keys);
+    // The keys bound to action, in the order given; empty when it is not bound.
+    const std::vector<std::string>& BoundKeys(std::string_view action) const;
+    // Counts the BindAction calls, so that what shows the keys knows when to look again.
+    uint64_t bindings() const { return bindings_; }
     static constexpr float mouseAxisScale = 0.1f;  // "Mouse X"/"Mouse Y" units per pixel
 
     int touchCount() const { return static_cast<int>(touches_.size()); }
@@ -77,7 +95,16 @@ class Input {
     struct KeyState {
         bool held = false, down = false, up = false;
     };
+    struct Action {
+        std::vector<std::string> keys;
+        std::vector<std::string> holders;  // the bound keys held now
+        KeyState state;
+    };
+    const KeyState* ActionState(std::string_view action) const;
     std::unordered_map<std::string, KeyState> keys_;
+    std::unordered_map<std::string, Action> actions_;
+    std::vector<std::string> keysDown_;
+    uint64_t bindings_ = 0;
     KeyState mouse_[3];
     glm::vec2 mousePosition_{0.0f};
     glm::vec2 mouseDelta_{0.0f};

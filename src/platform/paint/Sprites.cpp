@@ -126,6 +126,21 @@ float Lock(vec2 p) {
     return Union(Subtract(body, keyhole), shackle);
 }
 
+// A cog: a ring with eight square teeth round it and a hole in the middle.
+float Gear(vec2 p) {
+    const vec2 c(0.5f, 0.5f);
+    const vec2 d = p - c;
+    float teeth = 1e9f;
+    for (int i = 0; i < 8; ++i) {
+        const float a = float(i) * std::numbers::pi_v<float> / 4.0f;
+        // The point in the tooth's own frame: the tooth stands on the x axis.
+        const vec2 q(std::cos(a) * d.x + std::sin(a) * d.y, -std::sin(a) * d.x + std::cos(a) * d.y);
+        teeth = Union(teeth, Box(q, {0.36f, 0.0f}, {0.10f, 0.075f}, 0.02f));
+    }
+    const float body = Union(Circle(p, c, 0.33f), teeth);
+    return Subtract(body, Circle(p, c, 0.13f));
+}
+
 float Arrow(vec2 p, bool left) {
     if (left) p.x = 1.0f - p.x;
     return Polygon(p, {{0.80f, 0.5f}, {0.25f, 0.15f}, {0.41f, 0.5f}, {0.25f, 0.85f}}) - 0.02f;
@@ -197,6 +212,8 @@ bool MakeSprite(const std::string& id, int size, Sprite& out) {
         };
     } else if (id == "star") {
         shape = Star;
+    } else if (id == "gear") {
+        shape = Gear;
     } else if (id == "link-rate") {
         const float half = std::max(0.05f, 0.75f * px);
         shape = [=](vec2 p) {

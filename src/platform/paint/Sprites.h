@@ -17,6 +17,7 @@
 //   "speaker-on", "speaker-off" speaker with sound waves / with a cross
 //                        ("sound_on", "sound_off" are the same two)
 //   "star"               five-pointed star, one point up
+//   "gear"               a cog with eight teeth and a hole (the settings)
 //   "link-rate"          a star in a ring (rate the game)
 //   "link-review"        a speech bubble with a star cut out (a rating on a social page)
 //   "link-chat"          a speech bubble with three dots cut out (a social feed)

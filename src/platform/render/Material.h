@@ -20,6 +20,9 @@ class Material {
     // 0..1: how far the colour shows as it is, whatever the light and the fog (threats glow, so
     // they read against walls of any colour).
     float emission = 0.0f;
+    // Drawn with dark diagonal stripes and light edges, so the shape reads without its colour
+    // (the threat aid).
+    bool pattern = false;
 };
 
 using MaterialRef = std::shared_ptr<Material>;

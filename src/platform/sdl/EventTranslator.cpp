@@ -101,8 +101,6 @@ void EventTranslator::Key(const SDL_KeyboardEvent& key, input::Input& input) {
     const bool down = key.type == SDL_KEYDOWN;
     const std::string holder = "key:" + name;
     Hold(input, name, holder, down);
-    if (name == "a") Hold(input, "left", holder, down);
-    if (name == "d") Hold(input, "right", holder, down);
 }
 
 void EventTranslator::Mouse(const SDL_Event& event, input::Input& input) {
@@ -171,10 +169,19 @@ void EventTranslator::PadButton(const SDL_ControllerButtonEvent& button, input::
     const bool down = button.type == SDL_CONTROLLERBUTTONDOWN;
     switch (button.button) {
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            Hold(input, "left", PadHolder(button.which, "dpad-left"), down);
+            Hold(input, "pad left", PadHolder(button.which, "dpad-left"), down);
             break;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            Hold(input, "right", PadHolder(button.which, "dpad-right"), down);
+            Hold(input, "pad right", PadHolder(button.which, "dpad-right"), down);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            Hold(input, "pad up", PadHolder(button.which, "dpad-up"), down);
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            Hold(input, "pad down", PadHolder(button.which, "dpad-down"), down);
+            break;
+        case SDL_CONTROLLER_BUTTON_B:
+            Hold(input, "escape", PadHolder(button.which, "b"), down);
             break;
         case SDL_CONTROLLER_BUTTON_A:
             confirms_.push_back(down);
@@ -193,8 +200,8 @@ void EventTranslator::PadStick(const SDL_ControllerAxisEvent& axis, input::Input
     if (axis.value > -stickDeadZone && axis.value < stickDeadZone) now = 0;
     if (now == side) return;
     const std::string holder = PadHolder(axis.which, "stick");
-    if (side != 0) Hold(input, side < 0 ? "left" : "right", holder, false);
-    if (now != 0) Hold(input, now < 0 ? "left" : "right", holder, true);
+    if (side != 0) Hold(input, side < 0 ? "pad left" : "pad right", holder, false);
+    if (now != 0) Hold(input, now < 0 ? "pad left" : "pad right", holder, true);
     side = now;
 }
 

@@ -4,17 +4,18 @@
 // them, from inside the frame's input source (phase 1, after Input::BeginFrame). It calls no SDL
 // function and keeps no global state, so synthetic events test it completely.
 // - Keys: the arrows, space, escape, return (and keypad enter), a..z, 0..9 and F11 under
-//   Input's names; auto-repeat is ignored. A and D also hold "left" and "right", like the
-//   arrows, the game pad's d-pad and its left stick. A name is pressed when its first holder
-//   goes down and released when its last holder goes up, so A and the left arrow together still
-//   give one "left" press and one release.
+//   Input's names; auto-repeat is ignored. Each key holds its own name only: which keys steer
+//   is the game's choice (Input's actions), so a player may bind any of them. A name is pressed
+//   when its first holder goes down and released when its last holder goes up.
 // - Mouse: positions are scaled from window points to drawable pixels and flipped to the
 //   bottom-left origin; buttons left/right/middle are 0/1/2. Mouse events SDL made up from a
 //   touch are dropped (the touch itself arrives as a finger). With mobile set, the left button
 //   and the motion while it is held are a touch with finger id mouseFingerId instead.
 // - Fingers: SDL's normalised positions become pixels of the drawable, bottom-left origin; each
 //   finger gets the smallest id not used by another finger that is down.
-// - Game pads: d-pad left/right and the left stick's x hold "left"/"right". The stick presses past
+// - Game pads: d-pad left/right and the left stick's x hold "pad left"/"pad right" (names of
+//   their own, so the keys a player binds never change what the pad does), the d-pad's up and
+//   down "pad up"/"pad down", and B holds "escape", the way back. The stick presses past
 //   stickPress and lets go inside stickDeadZone, so a stick resting near the edge does not
 //   chatter. The A button is not a key: it comes out of TakeConfirms, for the host to press the
 //   focused control with. A pad that is removed lets go of everything it held.

@@ -37,6 +37,12 @@ ui::Button* PadFocus(scene::Scene& scene, const ui::EventSystem& events, glm::ve
                events.ButtonAt(c.centre, pixels, scene) != c.button;
     });
     if (candidates.empty()) return nullptr;
+    // A screen that moves a focus of its own says which control A presses.
+    for (const Candidate& c : candidates)
+        if (events.focus() != 0 && c.button->serial() == events.focus()) {
+            point = c.centre;
+            return c.button;
+        }
     const scene::SceneObject* top = candidates.back().screen;
     for (const Candidate& c : candidates)
         if (c.screen == top) {

@@ -4,7 +4,9 @@
 // never has to guess where an invisible focus went: among the buttons a press at their own centre
 // would reach now (pressable, not covered, on the screen, drawn with some alpha), the screen drawn
 // on top wins, a screen being a child of a canvas's object; of its buttons, the first in draw
-// order is pressed. Returns null, leaving point as it was, when no button qualifies.
+// order is pressed, unless the event system's focus (a screen that moves a focus among its
+// controls, like the settings) is one of them: then that one is. Returns null, leaving point as
+// it was, when no button qualifies.
 #pragma once
 
 #include <glm/vec2.hpp>

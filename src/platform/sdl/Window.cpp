@@ -209,6 +209,29 @@ bool Window::fullscreen() const {
     return byHand_ || (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
+bool Window::Placement(SDL_Rect& out) const {
+    if (fullscreen()) return false;
+    SDL_GetWindowPosition(window_, &out.x, &out.y);
+    SDL_GetWindowSize(window_, &out.w, &out.h);
+    return true;
+}
+
+void Window::Place(const SDL_Rect& where) {
+    const SDL_Point corner{where.x, where.y};
+    SDL_Rect bounds{0, 0, where.w, where.h};
+    bool onDisplay = false;
+    for (int i = 0; i < SDL_GetNumVideoDisplays() && !onDisplay; ++i)
+        onDisplay = SDL_GetDisplayBounds(i, &bounds) == 0 && SDL_PointInRect(&corner, &bounds);
+    if (!onDisplay && SDL_GetDisplayBounds(0, &bounds) != 0) bounds = {0, 0, where.w, where.h};
+    SDL_SetWindowSize(window_, std::clamp(where.w, 1, std::max(1, bounds.w)),
+                      std::clamp(where.h, 1, std::max(1, bounds.h)));
+    if (onDisplay)
+        SDL_SetWindowPosition(window_, where.x, where.y);
+    else
+        SDL_SetWindowPosition(window_, SDL_WINDOWPOS_CENTERED_DISPLAY(0),
+                              SDL_WINDOWPOS_CENTERED_DISPLAY(0));
+}
+
 bool Window::minimized() const {
     return (SDL_GetWindowFlags(window_) & SDL_WINDOW_MINIMIZED) != 0;
 }

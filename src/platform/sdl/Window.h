@@ -58,6 +58,11 @@ class Window {
     // size and place.
     void ToggleFullscreen();
     bool fullscreen() const;
+    // The window's place (top-left) and size in points; false while it is fullscreen.
+    bool Placement(SDL_Rect& out) const;
+    // Moves and sizes the window (points). A size is kept within the display the place is on; a
+    // place on no display (a screen since unplugged) gives the first display's centre instead.
+    void Place(const SDL_Rect& where);
     bool minimized() const;
     void Swap();
     // SDL's id of this window, to tell its events from others'.

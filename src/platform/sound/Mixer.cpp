@@ -128,6 +128,10 @@ bool RenderVoice(Voice& v, Frames& src, float* stereo, int n, int outRate, float
 
 }  // namespace
 
+float Mixer::ChannelGain(Channel channel) const {
+    return Unit(channelVolume[static_cast<int>(channel)]);
+}
+
 // The frames of a streamed clip: its head from memory, the rest through the voice's window onto
 // its stream, which the mixer makes when the voice first needs one.
 class Mixer::StreamedFrames {
@@ -351,10 +355,19 @@ void Mixer::Mix(float* out, int frames, int outRate) {
                 }
             shots.resize(kept);
             p->Record(block, n);
-            if (out)
-                for (int i = 0; i < 2 * n; ++i)
-                    sum[i] += block[i];
+            if (out) {
+                // The channel's volume, from where the last block left it to where it is now.
+                const float from = channelGain_[static_cast<int>(p->channel)];
+                const float step = (ChannelGain(p->channel) - from) / static_cast<float>(n);
+                for (int i = 0; i < n; ++i) {
+                    const float g = from + step * static_cast<float>(i + 1);
+                    sum[2 * i] += block[2 * i] * g;
+                    sum[2 * i + 1] += block[2 * i + 1] * g;
+                }
+            }
         }
+        for (Channel c : {Channel::Effects, Channel::Music})
+            channelGain_[static_cast<int>(c)] = ChannelGain(c);
         MixFading(sum, n, outRate);
         ApplyListener(sum, out ? out + 2 * done : nullptr, n, outRate);
     }

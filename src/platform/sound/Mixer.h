@@ -28,6 +28,9 @@
 // at once; the fading voice is heard in the mix but not in the player's GetOutputData. A change
 // of listenerVolume (the mute) reaches the mix as a ramp of at most 1 per fadeSeconds; the gain
 // starts at listenerVolume as it is at the first Mix. A player's own volume is applied as is.
+// Each player belongs to a channel (music or effects, SoundPlayer::channel) whose volume
+// (channelVolume, the player's settings) scales it between its own output, which the spectrum
+// reads, and the listener; a change reaches the mix as a ramp over the next block (512 frames).
 //
 // Threads. Everything here and on SoundPlayer runs on the main thread. The audio device does not
 // call Mix: the main thread mixes a few tens of milliseconds ahead into the device's lock-free
@@ -71,7 +74,12 @@ class Mixer {
     Mixer& operator=(const Mixer&) = delete;
 
     float listenerVolume = 1.0f;  // 0..1
+    // By Channel: 0 effects, 1 music; 0..1, values outside are clamped when mixing.
+    float channelVolume[2] = {1.0f, 1.0f};
     bool paused = false;
+
+    // What a channel's volume is now, clamped to 0..1.
+    float ChannelGain(Channel channel) const;
 
     void Advance(double seconds);
     void Mix(float* out, int frames, int outRate = defaultRate);
@@ -117,7 +125,8 @@ class Mixer {
     std::vector<float> sum_ = std::vector<float>(2 * blockFrames);    // all of them
     std::vector<float> chunk_;                                        // Advance's, for output_
     Output* output_ = nullptr;
-    float listenerGain_ = 1.0f;  // what is applied, moving towards listenerVolume
+    float listenerGain_ = 1.0f;            // what is applied, moving towards listenerVolume
+    float channelGain_[2] = {1.0f, 1.0f};  // what each channel's last block ended on
     bool listenerStarted_ = false;
     double carry_ = 0.0;  // output frames owed to the next Advance
     bool reportedBadRate_ = false;

@@ -17,7 +17,8 @@ SoundPlayer::SoundPlayer(const SoundPlayer& other)
       clip(other.clip),
       volume(other.volume),
       loop(other.loop),
-      playOnAwake(other.playOnAwake) {}
+      playOnAwake(other.playOnAwake),
+      channel(other.channel) {}
 
 bool SoundPlayer::CanPlay(const char* what) const {
     if (isActiveAndEnabled()) return true;
@@ -41,9 +42,13 @@ float Unit(float v) {
 
 }  // namespace
 
+float SoundPlayer::Gain() {
+    return Unit(volume) * engine().sound.ChannelGain(channel);
+}
+
 void SoundPlayer::Release(Voice& voice) {
     if (registered_ && voice.clip)
-        engine().sound.Release(std::move(voice), Unit(volume) * voice.volumeScale, loop);
+        engine().sound.Release(std::move(voice), Gain() * voice.volumeScale, loop);
     voice = Voice();
 }
 
@@ -67,7 +72,7 @@ void SoundPlayer::Stop() {
     for (Voice& v : oneShots_) {
         // One-shots never loop, whatever the player's clip does.
         if (registered_ && v.clip)
-            engine().sound.Release(std::move(v), Unit(volume) * v.volumeScale, false);
+            engine().sound.Release(std::move(v), Gain() * v.volumeScale, false);
     }
     oneShots_.clear();
 }
@@ -78,7 +83,7 @@ void SoundPlayer::Pause() {
     // What was sounding fades out in the mixer; the clip keeps its place here.
     if (registered_ && main_.rate != 0) {
         Voice fading = main_;
-        engine().sound.Release(std::move(fading), Unit(volume) * main_.volumeScale, loop);
+        engine().sound.Release(std::move(fading), Gain() * main_.volumeScale, loop);
     }
 }
 

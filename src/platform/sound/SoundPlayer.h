@@ -42,13 +42,14 @@ class SoundPlayer : public scene::Behaviour {
 
     SoundPlayer() = default;
     explicit SoundPlayer(ClipRef clip) : clip(std::move(clip)) {}
-    // A copy has the settings (clip, volume, loop, playOnAwake), not what is playing.
+    // A copy has the settings (clip, volume, loop, playOnAwake, channel), not what is playing.
     SoundPlayer(const SoundPlayer& other);
 
     ClipRef clip;
     float volume = 1.0f;  // 0..1, values outside are clamped when mixing
     bool loop = false;
     bool playOnAwake = false;
+    Channel channel = Channel::Effects;  // whose volume scales it in the mix
 
     void Play();
     void Stop();
@@ -83,6 +84,8 @@ class SoundPlayer : public scene::Behaviour {
     bool CanPlay(const char* what) const;
     // Hands a sounding voice to the mixer to fade out, and clears it.
     void Release(Voice& voice);
+    // The volume a voice of this player is mixed at: its own times its channel's.
+    float Gain();
     void Record(const float* stereo, int frames);
     void ClearHistory();
 

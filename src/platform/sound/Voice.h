@@ -12,6 +12,9 @@
 
 namespace sound {
 
+// What a player's sound is, for the player's two volumes (Mixer::channelVolume).
+enum class Channel { Effects = 0, Music = 1 };
+
 class Stream;
 
 // A voice's way through a streamed clip: its stream, and the frames it took from it last (the

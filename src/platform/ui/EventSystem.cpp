@@ -35,6 +35,10 @@ Button* EnabledButtonOn(const scene::SceneObject& o) {
 
 }  // namespace
 
+void EventSystem::SetFocus(const Button* button) {
+    focus_ = button ? button->serial() : 0;
+}
+
 Button* EventSystem::ButtonAt(glm::vec2 point, const scene::Scene& scene) const {
     return ButtonAt(point, Canvas::ScreenSize(scene), scene);
 }

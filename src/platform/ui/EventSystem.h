@@ -52,6 +52,12 @@ class EventSystem {
 
     std::function<bool(const Button& button, glm::vec2 point)> clickGate;
 
+    // The control the keyboard and the pad are on, for a screen that moves a focus among its
+    // controls (the pad's A presses it while a press could reach it); null: none. Kept by
+    // serial, so a destroyed control is simply never found again.
+    void SetFocus(const Button* button);
+    uint64_t focus() const { return focus_; }
+
     // The button a press at screenPoint (pixels, origin bottom-left) would reach now, or null.
     // The screen size is the one Canvas::ScreenSize reports for scene.
     Button* ButtonAt(glm::vec2 screenPoint, const scene::Scene& scene) const;
@@ -78,6 +84,7 @@ class EventSystem {
     Pressed Press(glm::vec2 point, glm::vec2 screen, scene::Scene& scene) const;
     void Release(Pressed pressed, glm::vec2 point, glm::vec2 screen, scene::Scene& scene) const;
 
+    uint64_t focus_ = 0;
     // Scratch for the hit test (its draw order, the element hit per point), kept so that a test
     // allocates nothing.
     struct Hit {

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using input::TouchPhase;
@@ -98,3 +101,66 @@ TEST(Input, TouchesWeDidNotSeeBegin) {
 }
 
 }  // namespace
+
+TEST(InputActions, AnActionIsHeldWhileAnyOfItsKeysIs) {
+    input::Input in;
+    in.BindAction("left", {"left", "a", "pad left"});
+    in.BeginFrame();
+    in.PressKey("a");
+    in.PressKey("left");
+    EXPECT_TRUE(in.GetActionDown("left") && in.GetAction("left"));
+    in.BeginFrame();
+    in.ReleaseKey("a");
+    // The arrow still holds it: no release yet, so a fixed step is not taken twice.
+    EXPECT_TRUE(in.GetAction("left") && !in.GetActionUp("left"));
+    in.BeginFrame();
+    in.ReleaseKey("left");
+    EXPECT_TRUE(in.GetActionUp("left") && !in.GetAction("left"));
+    // A key that is not bound holds nothing.
+    in.BeginFrame();
+    in.PressKey("q");
+    EXPECT_FALSE(in.GetAction("left") || in.GetActionDown("left"));
+    // Pressed and released within one frame: down and up, not held.
+    in.PressKey("pad left");
+    in.ReleaseKey("pad left");
+    EXPECT_TRUE(in.GetActionDown("left") && in.GetActionUp("left") && !in.GetAction("left"));
+}
+
+TEST(InputActions, AnUnboundActionIsTheKeyOfItsName) {
+    input::Input in;
+    in.BeginFrame();
+    in.PressKey("right");
+    EXPECT_TRUE(in.GetActionDown("right") && in.GetAction("right"));
+    EXPECT_TRUE(in.BoundKeys("right").empty());
+    EXPECT_FALSE(in.GetAction("pause"));
+}
+
+TEST(InputActions, BindingAgainTakesEffectAtOnceWithoutAnEdge) {
+    input::Input in;
+    in.BindAction("left", {"left"});
+    in.BeginFrame();
+    in.PressKey("q");
+    in.PressKey("left");
+    in.BeginFrame();
+    in.BindAction("left", {"q"});
+    EXPECT_TRUE(in.GetAction("left"));  // q is held
+    EXPECT_FALSE(in.GetActionDown("left") || in.GetActionUp("left"));
+    EXPECT_EQ(in.BoundKeys("left"), (std::vector<std::string>{"q"}));
+    in.ReleaseKey("left");  // no longer bound
+    EXPECT_TRUE(in.GetAction("left"));
+    in.ReleaseKey("q");
+    EXPECT_TRUE(in.GetActionUp("left"));
+    in.BindAction("left", {"left"});
+    EXPECT_FALSE(in.GetAction("left"));
+}
+
+TEST(InputActions, KeysDownAreListedInTheirOrderForOneFrame) {
+    input::Input in;
+    in.BeginFrame();
+    in.PressKey("q");
+    in.PressKey("pad up");
+    in.PressKey("q");  // held already: not a new press
+    EXPECT_EQ(in.keysDown(), (std::vector<std::string>{"q", "pad up"}));
+    in.BeginFrame();
+    EXPECT_TRUE(in.keysDown().empty());
+}

@@ -10,12 +10,17 @@
 
 namespace {
 
-const char* const kIds[] = {"rounded-panel", "rounded-panel-dim", "circle",      "ring",
-                            "arrow-left",    "arrow-right",       "lock",        "pause",
-                            "speaker-on",    "speaker-off",       "star",        "badge",
-                            "knob",          "switch-track",      "play",        "sound_on",
-                            "sound_off",     "link-rate",         "link-review", "link-chat",
-                            "link-people"};
+const char* const kIds[] = {"rounded-panel", "rounded-panel-dim",
+                            "circle",        "ring",
+                            "arrow-left",    "arrow-right",
+                            "lock",          "pause",
+                            "speaker-on",    "speaker-off",
+                            "star",          "badge",
+                            "knob",          "switch-track",
+                            "play",          "sound_on",
+                            "sound_off",     "link-rate",
+                            "link-review",   "link-chat",
+                            "link-people",   "gear"};
 
 int At(const paint::Sprite& s, int x, int y) {
     return s.alpha[size_t(y) * s.width + x];
@@ -98,6 +103,12 @@ TEST(Sprites, ShapesCoverTheirOwnPlaces) {
         {"star", 0.2f, 0.15f, false},
         {"star", 0.5f, 0.9f, false},
         {"star", 0.14f, 0.41f, true},
+        // The gear: the hole, the ring, a tooth straight out and the gap between two teeth.
+        {"gear", 0.5f, 0.5f, false},
+        {"gear", 0.5f, 0.25f, true},
+        {"gear", 0.91f, 0.5f, true},
+        {"gear", 0.5f + 0.40f * 0.3827f, 0.5f + 0.40f * 0.9239f, false},
+        {"gear", 0.02f, 0.02f, false},
         {"speaker-on", 0.4f, 0.5f, true},
         {"speaker-on", 0.62f, 0.5f, true},
         {"speaker-on", 0.69f, 0.5f, false},

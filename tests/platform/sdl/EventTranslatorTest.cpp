@@ -124,9 +124,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{SDLK_UP, {"up"}}, KeyCase{SDLK_DOWN, {"down"}},
                       KeyCase{SDLK_SPACE, {"space"}}, KeyCase{SDLK_ESCAPE, {"escape"}},
                       KeyCase{SDLK_RETURN, {"return"}}, KeyCase{SDLK_KP_ENTER, {"return"}},
-                      KeyCase{SDLK_F11, {"f11"}}, KeyCase{SDLK_a, {"a", "left"}},
-                      KeyCase{SDLK_d, {"d", "right"}}, KeyCase{SDLK_z, {"z"}},
-                      KeyCase{SDLK_0, {"0"}}, KeyCase{SDLK_9, {"9"}}));
+                      KeyCase{SDLK_F11, {"f11"}}, KeyCase{SDLK_a, {"a"}}, KeyCase{SDLK_d, {"d"}},
+                      KeyCase{SDLK_z, {"z"}}, KeyCase{SDLK_0, {"0"}}, KeyCase{SDLK_9, {"9"}}));
 
 TEST_F(EventTranslatorTest, KeysTheGameHasNoNameForAndRepeatsFeedNothing) {
     Frame({KeyEvent(SDLK_F1, true), KeyEvent(SDLK_LSHIFT, true), KeyEvent(SDLK_TAB, true)});
@@ -138,16 +137,16 @@ TEST_F(EventTranslatorTest, KeysTheGameHasNoNameForAndRepeatsFeedNothing) {
     EXPECT_EQ(fed, std::vector<std::string>{"key+ right"});
 }
 
-TEST_F(EventTranslatorTest, TwoHoldersOfLeftGiveOnePressAndOneRelease) {
-    // Fixed steering steps on each "left" release: A and the arrow held together are one step.
-    Frame({KeyEvent(SDLK_a, true), KeyEvent(SDLK_LEFT, true)});
-    Frame({KeyEvent(SDLK_a, false)});
-    EXPECT_TRUE(input.GetKey("left"));
-    EXPECT_FALSE(input.GetKeyUp("left"));
-    EXPECT_TRUE(input.GetKeyUp("a"));
-    Frame({KeyEvent(SDLK_LEFT, false)});
-    EXPECT_TRUE(input.GetKeyUp("left"));
-    EXPECT_EQ(fed, (std::vector<std::string>{"key+ a", "key+ left", "key- a", "key- left"}));
+TEST_F(EventTranslatorTest, TwoHoldersOfOneNameGiveOnePressAndOneRelease) {
+    // Fixed steering steps on each release: the d-pad and the stick held together are one step.
+    Frame({PadButton(0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true),
+           PadAxis(0, SDL_CONTROLLER_AXIS_LEFTX, -32768)});
+    Frame({PadButton(0, SDL_CONTROLLER_BUTTON_DPAD_LEFT, false)});
+    EXPECT_TRUE(input.GetKey("pad left"));
+    EXPECT_FALSE(input.GetKeyUp("pad left"));
+    Frame({PadAxis(0, SDL_CONTROLLER_AXIS_LEFTX, 0)});
+    EXPECT_TRUE(input.GetKeyUp("pad left"));
+    EXPECT_EQ(fed, (std::vector<std::string>{"key+ pad left", "key- pad left"}));
 }
 
 TEST_F(EventTranslatorTest, AReleaseWithoutItsPressReleasesNothing) {
@@ -242,11 +241,19 @@ TEST_F(EventTranslatorTest, OnMobileTheMouseIsATouchAndNotAButton) {
 
 TEST_F(EventTranslatorTest, PadDpadSteersAndAIsAConfirmNotAKey) {
     Frame({PadButton(3, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true)});
-    EXPECT_TRUE(input.GetKeyDown("right"));
+    EXPECT_TRUE(input.GetKeyDown("pad right"));
+    EXPECT_FALSE(input.GetKey("right"));  // the arrow key's name is the keyboard's
     Frame({PadButton(3, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false),
            PadButton(3, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true)});
-    EXPECT_TRUE(input.GetKeyUp("right"));
-    EXPECT_TRUE(input.GetKeyDown("left"));
+    EXPECT_TRUE(input.GetKeyUp("pad right"));
+    EXPECT_TRUE(input.GetKeyDown("pad left"));
+    Frame({PadButton(3, SDL_CONTROLLER_BUTTON_DPAD_LEFT, false),
+           PadButton(3, SDL_CONTROLLER_BUTTON_DPAD_UP, true),
+           PadButton(3, SDL_CONTROLLER_BUTTON_DPAD_DOWN, true),
+           PadButton(3, SDL_CONTROLLER_BUTTON_B, true)});
+    EXPECT_TRUE(input.GetKeyDown("pad up"));
+    EXPECT_TRUE(input.GetKeyDown("pad down"));
+    EXPECT_TRUE(input.GetKeyDown("escape"));  // B is the way back
     EXPECT_TRUE(translator.TakeConfirms().empty());
     Frame({PadButton(3, SDL_CONTROLLER_BUTTON_A, true),
            PadButton(3, SDL_CONTROLLER_BUTTON_A, false),
@@ -282,11 +289,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // Resting inside the dead zone and drifting between it and the press point: nothing.
         StickCase{{kDead - 1, -(kDead - 1), kPress - 1, -(kPress - 1), 0}, {}},
-        StickCase{{kPress, kDead}, {"key+ right"}},
-        StickCase{{kPress, kDead, kDead - 1}, {"key+ right", "key- right"}},
-        StickCase{{-kPress, 0, -32768}, {"key+ left", "key- left", "key+ left"}},
+        StickCase{{kPress, kDead}, {"key+ pad right"}},
+        StickCase{{kPress, kDead, kDead - 1}, {"key+ pad right", "key- pad right"}},
+        StickCase{{-kPress, 0, -32768}, {"key+ pad left", "key- pad left", "key+ pad left"}},
         // Across the centre in one move: the old side goes, then the new one comes.
-        StickCase{{32767, -32768}, {"key+ right", "key- right", "key+ left"}}));
+        StickCase{{32767, -32768}, {"key+ pad right", "key- pad right", "key+ pad left"}}));
 
 TEST_F(EventTranslatorTest, OtherAxesDoNotSteer) {
     Frame({PadAxis(0, SDL_CONTROLLER_AXIS_LEFTY, 32767),
@@ -300,13 +307,14 @@ TEST_F(EventTranslatorTest, ARemovedPadLetsGoOfWhatItHeldOnly) {
            PadButton(1, SDL_CONTROLLER_BUTTON_DPAD_LEFT, true),
            PadButton(2, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true)});
     Frame({PadRemoved(1)});
-    EXPECT_FALSE(input.GetKeyUp("right"));  // pad 2 still holds it
-    EXPECT_TRUE(input.GetKey("left"));      // the arrow key still holds it
+    EXPECT_FALSE(input.GetKeyUp("pad right"));  // pad 2 still holds it
+    EXPECT_TRUE(input.GetKeyUp("pad left"));    // pad 1 alone held it
+    EXPECT_TRUE(input.GetKey("left"));          // the arrow key is not the pad's
     Frame({PadRemoved(2)});
-    EXPECT_TRUE(input.GetKeyUp("right"));
+    EXPECT_TRUE(input.GetKeyUp("pad right"));
     // A pad plugged in again with the same id starts from the centre.
     Frame({PadAxis(1, SDL_CONTROLLER_AXIS_LEFTX, kPress)});
-    EXPECT_TRUE(input.GetKeyDown("right"));
+    EXPECT_TRUE(input.GetKeyDown("pad right"));
 }
 
 TEST_F(EventTranslatorTest, ReleaseAllLetsGoOfKeysButtonsAndFingers) {
@@ -317,8 +325,7 @@ TEST_F(EventTranslatorTest, ReleaseAllLetsGoOfKeysButtonsAndFingers) {
     Frame({});
     translator.ReleaseAll(input);
     EXPECT_TRUE(input.GetKeyUp("d"));
-    EXPECT_TRUE(input.GetKeyUp("right"));
-    EXPECT_TRUE(input.GetKeyUp("left"));
+    EXPECT_TRUE(input.GetKeyUp("pad left"));
     EXPECT_TRUE(input.GetMouseButtonUp(0));
     ASSERT_EQ(input.touchCount(), 1);
     EXPECT_EQ(input.GetTouch(0).phase, input::TouchPhase::Cancelled);

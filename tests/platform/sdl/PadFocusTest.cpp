@@ -95,6 +95,26 @@ TEST_F(PadFocusTest, HiddenLockedCoveredAndOffScreenButtonsAreSkipped) {
     EXPECT_EQ(Focused(), "Locked");
 }
 
+TEST_F(PadFocusTest, AFocusTheScreenSetsWinsWhileAPressCouldReachIt) {
+    ui::Group& menu = MakeScreen("Menu");
+    MakeButton("First", menu.object(), {100, 100});
+    ui::Button& second = MakeButton("Second", menu.object(), {300, 100});
+    engine.ui.SetFocus(&second);
+    EXPECT_EQ(Focused(), "Second");
+    EXPECT_EQ(point, glm::vec2(300, 100));
+    // Covered by another screen: the screen on top has the pad again.
+    ui::Group& over = MakeScreen("Over");
+    MakeButton("OnTop", over.object(), {300, 100});
+    EXPECT_EQ(Focused(), "OnTop");
+    over.object().SetActive(false);
+    // Locked, or the focus let go of: the first button again.
+    second.interactable = false;
+    EXPECT_EQ(Focused(), "First");
+    second.interactable = true;
+    engine.ui.SetFocus(nullptr);
+    EXPECT_EQ(Focused(), "First");
+}
+
 TEST_F(PadFocusTest, NoButtonLeavesThePointAlone) {
     MakeScreen("Empty");
     EXPECT_EQ(Focused(), "nothing");

@@ -72,6 +72,32 @@ TEST_F(WindowFullscreen, ByHandItCoversTheDisplayAndComesBackToTheWindow) {
     }
 }
 
+TEST_F(WindowFullscreen, APlaceOnNoDisplayComesBackToTheFirstOneWhole) {
+    SDL_Rect bounds{};
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &bounds), 0);
+    SDL_Rect at{};
+    // On the display: where it was asked.
+    window_->Place({bounds.x + 10, bounds.y + 20, 200, 250});
+    SDL_PumpEvents();
+    ASSERT_TRUE(window_->Placement(at));
+    EXPECT_EQ(at.x, bounds.x + 10);
+    EXPECT_EQ(at.y, bounds.y + 20);
+    EXPECT_EQ(at.w, 200);
+    EXPECT_EQ(at.h, 250);
+    // A screen since unplugged, and a size larger than the display: centred, and no larger.
+    window_->Place({bounds.x + 100000, bounds.y - 100000, bounds.w * 3, 250});
+    SDL_PumpEvents();
+    ASSERT_TRUE(window_->Placement(at));
+    EXPECT_EQ(at.w, bounds.w);
+    EXPECT_EQ(at.h, 250);
+    EXPECT_EQ(at.x, bounds.x);
+    EXPECT_EQ(at.y, bounds.y + (bounds.h - 250) / 2);
+    // Fullscreen has no windowed place to give.
+    window_->ToggleFullscreen();
+    EXPECT_FALSE(window_->Placement(at));
+    window_->ToggleFullscreen();
+}
+
 // Mixed pixels along the edges of a red square turned 30 degrees on a blue clear colour.
 int MixedEdgePixels(int width, int height, int samples) {
     platform::Engine engine{1};

@@ -84,6 +84,28 @@ TEST_F(MixerTest, ListenerVolumeScalesTheSumButNotThePlayersOwnOutput) {
     EXPECT_EQ(Mix(1)[0], 0.75f);
 }
 
+TEST_F(MixerTest, EachChannelsVolumeScalesItsPlayersButNotTheirOwnOutput) {
+    SoundPlayer& music = Playing(Clip::Constant("music", 0.5f, 1.0));
+    music.channel = sound::Channel::Music;
+    Playing(Clip::Constant("effect", 0.25f, 1.0));  // an effect, as every player is at first
+    Settle();
+    mixer.channelVolume[static_cast<int>(sound::Channel::Music)] = 0.2f;
+    // The change ramps in over one block, with no jump from one sample to the next.
+    const std::vector<float> ramp = Mix(512);
+    for (size_t i = 2; i < ramp.size(); i += 2)
+        ASSERT_LE(std::abs(ramp[i] - ramp[i - 2]), 0.5f * 0.8f / 511.0f + 1e-6f) << i / 2;
+    for (float v : Mix(600))
+        ASSERT_FLOAT_EQ(v, 0.5f * 0.2f + 0.25f);
+    // The spectrum still hears the music as it plays.
+    float last[4];
+    music.GetOutputData(last);
+    EXPECT_EQ(last[3], 0.5f);
+    mixer.channelVolume[static_cast<int>(sound::Channel::Effects)] = -3.0f;  // clamped to 0
+    mixer.channelVolume[static_cast<int>(sound::Channel::Music)] = 1.0f;
+    Mix(512);
+    EXPECT_FLOAT_EQ(Mix(1)[0], 0.5f);
+}
+
 // Clips that start on silence play from their first sample as they are, with no fade.
 TEST_F(MixerTest, MonoGoesToBothChannelsStereoKeepsItsSides) {
     Playing(Clip::Create("mono", {0.0f, 0.25f, 0.25f, 0.25f}, 48000, 1));

@@ -176,7 +176,8 @@ void GlRenderer::Collect(scene::SceneObject& object, const glm::mat4& parent,
                     g.mirrored = mirrored;
                 }
                 g.instances.push_back(
-                    {model, colour, glm::vec4(m ? m->emission : 0.0f, 0.0f, 0.0f, 0.0f)});
+                    {model, colour,
+                     glm::vec4(m ? m->emission : 0.0f, m && m->pattern ? 1.0f : 0.0f, 0.0f, 0.0f)});
                 if (transparent) g.depth.push_back(glm::distance(box.center, cull.eye));
             }
         } else if (auto* p = dynamic_cast<render::ParticleEffect*>(&b)) {

@@ -1,0 +1,4 @@
+// MotionComfort: the class-wide switch.
+#include "effects/MotionComfort.h"
+
+bool MotionComfort::reduce = false;
