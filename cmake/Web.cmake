@@ -115,7 +115,7 @@ else()
     message(WARNING "OCTAROLL_WEB_MUSIC is not set: the bundle plays the generated tones")
 endif()
 file(GLOB_RECURSE _packed CONFIGURE_DEPENDS assets/*)
-set_property(TARGET octaroll APPEND PROPERTY LINK_DEPENDS ${_packed} "${_web}/pre.js"
+set_property(TARGET octaroll APPEND PROPERTY LINK_DEPENDS ${_packed} "${_web}/pre.js" "${_web}/index.html"
                                                          "${_web}/library-deps.json")
 add_custom_command(TARGET octaroll POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy "${_web}/index.html" "${_site}/index.html"
