@@ -97,8 +97,25 @@ target_link_options(octaroll PRIVATE
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/music@/assets/music"
     "SHELL:--preload-file ${OCTAROLL_WEB_FONTS}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
     "SHELL:--preload-file ${OCTAROLL_WEB_FONTS}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf")
+# The music, rendered ahead by the desktop build (scripts/web, tools/rendermusic), at
+# /assets/music-cache: the page plays it from there. Without it the page plays the generated tones.
+set(OCTAROLL_WEB_MUSIC "" CACHE PATH "The folder of rendered music tracks the bundle carries")
+if(OCTAROLL_WEB_MUSIC)
+    if(NOT IS_DIRECTORY "${OCTAROLL_WEB_MUSIC}")
+        message(FATAL_ERROR "OCTAROLL_WEB_MUSIC: ${OCTAROLL_WEB_MUSIC} is not a folder")
+    endif()
+    file(GLOB _music CONFIGURE_DEPENDS "${OCTAROLL_WEB_MUSIC}/*.opus")
+    foreach(_track ${_music})
+        get_filename_component(_file "${_track}" NAME)
+        target_link_options(octaroll PRIVATE
+            "SHELL:--preload-file ${_track}@/assets/music-cache/${_file}")
+    endforeach()
+    set_property(TARGET octaroll APPEND PROPERTY LINK_DEPENDS ${_music})
+else()
+    message(WARNING "OCTAROLL_WEB_MUSIC is not set: the bundle plays the generated tones")
+endif()
 file(GLOB_RECURSE _packed CONFIGURE_DEPENDS assets/*)
-set_property(TARGET octaroll APPEND PROPERTY LINK_DEPENDS ${_packed} "${_web}/pre.js"
+set_property(TARGET octaroll APPEND PROPERTY LINK_DEPENDS ${_packed} "${_web}/pre.js" "${_web}/index.html"
                                                          "${_web}/library-deps.json")
 add_custom_command(TARGET octaroll POST_BUILD
     COMMAND ${CMAKE_COMMAND} -E copy "${_web}/index.html" "${_site}/index.html"

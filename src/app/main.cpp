@@ -67,9 +67,11 @@ int Main(int argc, char** argv) {
         return app::UsageExitCode;
     }
     // A replay hears what its run heard (headless, rendered before the run, as a capture is).
-    // The browser has no synthesizer: its page plays the generated tones.
+    // The browser has no synthesizer: its page plays the tracks the bundle carries, rendered
+    // when it was built, from the bundle's own cache folder (headless, as here, nobody hears it).
 #ifdef __EMSCRIPTEN__
-    const bool listening = false;
+    const std::filesystem::path bundledMusic = assets / "music-cache";
+    const bool listening = !options.headless && std::filesystem::is_directory(bundledMusic);
 #else
     const bool listening =
         options.music != "tones" ||
@@ -80,12 +82,16 @@ int Main(int argc, char** argv) {
                                                : "composed-late";
     // The rendered music is kept in the cache folder, shared by every data folder.
     std::filesystem::path cacheFolder;
+#ifdef __EMSCRIPTEN__
+    cacheFolder = bundledMusic;
+#else
     if (listening) {
         if (auto cache = app::CacheFolder(options))
             cacheFolder = *cache;
         else
             logging::Warning(cache.error() + "; the music is rendered at every launch");
     }
+#endif
 
     options.configGeography = config->consentGeography;
     options.openSchemes = config->links.openSchemes;
@@ -117,6 +123,9 @@ int Main(int argc, char** argv) {
             withMusic.sounds.musicFolder = musicFolder;
             // Rendered once per machine, then read back at every launch.
             withMusic.sounds.cacheFolder = cacheFolder;
+#ifdef __EMSCRIPTEN__
+            withMusic.sounds.bundled = true;
+#endif
         }
         content::BuildGameScene(engine, *levels, withMusic);
         // A capture holds the real music from its first frame.

@@ -306,10 +306,70 @@ std::vector<std::filesystem::path> TrackFiles(const std::filesystem::path& folde
     return files;
 }
 
+// Silent until the real tracks come (the flow controller may start them before), and the
+// "Music" object that hands them over from the queue.
+music::MusicFeed& MusicFeedFor(platform::Engine& engine, sound::SoundPlayer& menu,
+                               sound::SoundPlayer& crazyMenu) {
+    menu.clip = sound::Clip::Silence("Menu (waiting)", 1.0, kRate, 2);
+    crazyMenu.clip = sound::Clip::Silence("Crazy Menu (waiting)", 1.0, kRate, 2);
+    auto& feed = engine.scene.Create("Music").AddBehaviour<music::MusicFeed>();
+    feed.menu = &menu;
+    feed.crazyMenu = &crazyMenu;
+    return feed;
+}
+
+// The tracks a browser bundle carries, rendered when the bundle was built (the cache folder is
+// the bundle's): read back and checked here, as a page has no thread to do it on. A track missing
+// or damaged plays its generated tone instead.
+bool StartBundledMusic(platform::Engine& engine, const SoundOptions& options,
+                       sound::SoundPlayer& menu, sound::SoundPlayer& crazyMenu) {
+    std::error_code ec;
+    const bool crazy = engine.settings->GetInt("CrazyMode", 0) == 1;
+    const std::vector<music::MusicJob> jobs = MusicJobs(options.musicFolder, crazy, {}, ec);
+    if (ec || jobs.empty()) {
+        logging::Warning("music: no usable note files in " + options.musicFolder.string() +
+                         "; playing generated tones");
+        return false;
+    }
+    auto& feed = MusicFeedFor(engine, menu, crazyMenu);
+    auto ready = std::make_shared<music::ReadyQueue>();
+    const music::MusicCache cache(options.cacheFolder);
+    const MenuTones& menuTones = MenuStandIns(options.audible);
+    const MusicTracks& runTones = InRunTracks(options.audible);
+    size_t runs = 0, crazyRuns = 0;
+    for (const music::MusicJob& job : jobs) {
+        music::Delivery d = music::MusicWorker::FromCache(cache, job);
+        if (!d.clip) {
+            logging::Warning(d.message + "; its generated tone plays");
+            d.message.clear();
+            switch (job.slot) {
+                case music::Slot::Menu:
+                    d.clip = menuTones.menu;
+                    break;
+                case music::Slot::CrazyMenu:
+                    d.clip = menuTones.crazyMenu;
+                    break;
+                case music::Slot::Run:
+                    d.clip = runTones.normal[runs % runTones.normal.size()];
+                    break;
+                case music::Slot::CrazyRun:
+                    d.clip = runTones.crazy[crazyRuns % runTones.crazy.size()];
+                    break;
+            }
+        }
+        runs += job.slot == music::Slot::Run;
+        crazyRuns += job.slot == music::Slot::CrazyRun;
+        ready->Push(std::move(d));
+    }
+    feed.Use(ready);
+    return true;
+}
+
 // Reads the note files and starts the worker on a "Music" object; false (with the line that says
 // why already logged) when there is no way to render, so the generated tones stay.
 bool StartMusic(platform::Engine& engine, const SoundOptions& options, sound::SoundPlayer& menu,
                 sound::SoundPlayer& crazyMenu) {
+    if (options.bundled) return StartBundledMusic(engine, options, menu, crazyMenu);
     const std::filesystem::path font =
         options.soundFont.empty() ? music::SynthRenderer::FindSoundFont() : options.soundFont;
     std::error_code ec;
@@ -324,20 +384,38 @@ bool StartMusic(platform::Engine& engine, const SoundOptions& options, sound::So
         return false;
     }
 
-    const std::vector<std::filesystem::path> files = TrackFiles(options.musicFolder, ec);
+    const bool crazy = engine.settings->GetInt("CrazyMode", 0) == 1;
+    std::vector<music::MusicJob> jobs = MusicJobs(options.musicFolder, crazy, font, ec);
     if (ec) {
         logging::Warning("music: cannot read " + options.musicFolder.string() + " (" +
                          ec.message() + "); playing generated tones");
         return false;
     }
+    if (jobs.empty()) {
+        logging::Warning("music: no usable note files in " + options.musicFolder.string() +
+                         "; playing generated tones");
+        return false;
+    }
 
-    // The menu of the mode the game opens in comes first, then that mode's runs.
-    const bool crazy = engine.settings->GetInt("CrazyMode", 0) == 1;
+    auto& feed = MusicFeedFor(engine, menu, crazyMenu);
+    auto ready = std::make_shared<music::ReadyQueue>();
+    std::optional<music::MusicCache> cache;
+    if (!options.cacheFolder.empty()) cache.emplace(options.cacheFolder);
+    feed.Use(ready,
+             std::make_unique<music::MusicWorker>(std::move(jobs), font, std::move(cache), ready));
+    return true;
+}
+
+}  // namespace
+
+std::vector<music::MusicJob> MusicJobs(const std::filesystem::path& folder, bool crazyFirst,
+                                       const std::filesystem::path& keyFont, std::error_code& ec) {
+    const std::vector<std::filesystem::path> files = TrackFiles(folder, ec);
     const music::Slot order[] = {
-        crazy ? music::Slot::CrazyMenu : music::Slot::Menu,
-        crazy ? music::Slot::CrazyRun : music::Slot::Run,
-        crazy ? music::Slot::Menu : music::Slot::CrazyMenu,
-        crazy ? music::Slot::Run : music::Slot::CrazyRun,
+        crazyFirst ? music::Slot::CrazyMenu : music::Slot::Menu,
+        crazyFirst ? music::Slot::CrazyRun : music::Slot::Run,
+        crazyFirst ? music::Slot::Menu : music::Slot::CrazyMenu,
+        crazyFirst ? music::Slot::Run : music::Slot::CrazyRun,
     };
     std::vector<music::MusicJob> jobs;
     for (music::Slot wanted : order)
@@ -351,29 +429,10 @@ bool StartMusic(platform::Engine& engine, const SoundOptions& options, sound::So
                 logging::Error("music: " + score.error());
                 continue;
             }
-            jobs.push_back({slot, std::move(*score), music::MusicCache::KeyFor(text, font)});
+            jobs.push_back({slot, std::move(*score), music::MusicCache::KeyFor(text, keyFont)});
         }
-    if (jobs.empty()) {
-        logging::Warning("music: no usable note files in " + options.musicFolder.string() +
-                         "; playing generated tones");
-        return false;
-    }
-
-    // Silent until the real tracks come: the flow controller may start them before.
-    menu.clip = sound::Clip::Silence("Menu (waiting)", 1.0, kRate, 2);
-    crazyMenu.clip = sound::Clip::Silence("Crazy Menu (waiting)", 1.0, kRate, 2);
-    auto& feed = engine.scene.Create("Music").AddBehaviour<music::MusicFeed>();
-    feed.menu = &menu;
-    feed.crazyMenu = &crazyMenu;
-    auto ready = std::make_shared<music::ReadyQueue>();
-    std::optional<music::MusicCache> cache;
-    if (!options.cacheFolder.empty()) cache.emplace(options.cacheFolder);
-    feed.Use(ready,
-             std::make_unique<music::MusicWorker>(std::move(jobs), font, std::move(cache), ready));
-    return true;
+    return jobs;
 }
-
-}  // namespace
 
 platform::Result<int> CheckMusic(const std::filesystem::path& folder) {
     std::error_code ec;

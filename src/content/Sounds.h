@@ -42,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "content/music/MusicWorker.h"
 #include "platform/Result.h"
 #include "platform/sound/Clip.h"
 
@@ -63,6 +64,9 @@ struct SoundOptions {
     std::filesystem::path musicFolder;  // assets/music; empty: the generated tones
     std::filesystem::path cacheFolder;  // the user's cache folder; empty: render every launch
     std::filesystem::path soundFont;    // empty: the system's General MIDI soundfont
+    // The browser's way: nothing is rendered; the cache folder holds the bundle's tracks, made
+    // ahead (tools/rendermusic), and a track it lacks plays its generated tone.
+    bool bundled = false;
     // Whether anything hears the sounds (a device, a file), and whether the spectrum of the
     // music moves shapes that are drawn; false: silent clips of the same lengths (see above).
     bool audible = true;
@@ -82,6 +86,14 @@ const MusicTracks& InRunTracks(bool audible = true);
 // Reads every track file of a music folder, as the host does before anything runs: the number of
 // tracks, or the first mistake as "<file>:<line>: <what>" (BuildSounds would leave that track out).
 platform::Result<int> CheckMusic(const std::filesystem::path& folder);
+
+// The note files of a music folder as the music worker's jobs: the menu of the mode the game
+// opens in (crazyFirst: the crazy mode's) first, then that mode's runs, then the other mode's,
+// each keyed with the soundfont (MusicCache::KeyFor; none: the key of the browser bundle's
+// tracks). A note file that cannot be read is logged and left out; ec says when the folder
+// cannot be read at all.
+std::vector<music::MusicJob> MusicJobs(const std::filesystem::path& folder, bool crazyFirst,
+                                       const std::filesystem::path& keyFont, std::error_code& ec);
 
 void BuildSounds(platform::Engine& engine, const SoundOptions& options = {});
 void FinishSounds(platform::Engine& engine, const SoundOptions& options = {});

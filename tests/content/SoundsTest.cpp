@@ -17,7 +17,9 @@
 #include "audio/AudioManager.h"
 #include "audio/ClickSound.h"
 #include "content/GameScene.h"
+#include "content/music/MusicCache.h"
 #include "content/music/MusicFeed.h"
+#include "content/music/OpusTrack.h"
 #include "content/music/SynthRenderer.h"
 #include "flow/Character.h"
 #include "flow/EventManager.h"
@@ -296,6 +298,68 @@ TEST_F(SoundsMusicTest, WithCrazyModeStoredItsMenuAndRunsComeFirst) {
     EXPECT_EQ(arrivals, (std::vector<std::string>{"Crazy Menu Song", "Crazy Run One", "Menu Song",
                                                   "Run One"}));
     EXPECT_TRUE(complaints.empty()) << complaints.front();
+}
+
+// The browser's way: the bundle's tracks, made ahead under the key of their notes alone, are
+// played from the cache folder; one missing or damaged says so and plays its tone.
+TEST_F(SoundsMusicTest, BundledTracksPlayFromTheirFilesAndAMissingOrDamagedOneItsTone) {
+    Write("menu.txt", "Menu Song");
+    Write("crazy-menu.txt", "Crazy Menu Song");
+    Write("run-1.txt", "Run One");
+    Write("run-2.txt", "Run Two");
+    std::vector<float> tone(2 * 48000);
+    for (size_t i = 0; i < tone.size(); ++i)
+        tone[i] = 0.3f * std::sin(static_cast<float>(i / 2) * 0.05f);
+    const auto opus = music::OpusTrack::Encode(tone, nullptr, music::OpusTrack::kBundleBitrate);
+    ASSERT_TRUE(opus) << opus.error();
+    const music::MusicCache cache(options.cacheFolder);
+    fs::create_directories(options.cacheFolder);
+    const auto keep = [&](const std::string& file, const std::string& name) {
+        std::ifstream in(folder / "music" / file);
+        const std::string text((std::istreambuf_iterator<char>(in)), {});
+        std::string error;
+        EXPECT_TRUE(cache.Store(name, music::MusicCache::KeyFor(text, {}), *opus, error)) << error;
+        return cache.PathFor(name, music::MusicCache::KeyFor(text, {}));
+    };
+    keep("menu.txt", "Menu Song");
+    keep("run-1.txt", "Run One");
+    const fs::path damaged = keep("run-2.txt", "Run Two");
+    {
+        std::fstream f(damaged, std::ios::in | std::ios::out | std::ios::binary);
+        f.seekp(static_cast<std::streamoff>(opus->size() / 2));
+        f.put('\x5a');
+    }
+    options.bundled = true;
+    content::BuildSounds(engine, options);
+    auto& flow = engine.scene.Create("GameManager").AddBehaviour<EventManager>();
+    auto* feed = engine.scene.FindBehaviour<music::MusicFeed>("Music");
+    ASSERT_NE(feed, nullptr);
+    engine.Frame(1.0 / 60.0);
+    EXPECT_TRUE(feed->finished()) << "read at once: nothing waits for a thread";
+
+    auto* bgm = engine.scene.FindBehaviour<sound::SoundPlayer>("BGM");
+    EXPECT_EQ(bgm->clip->name(), "Menu Song");
+    EXPECT_TRUE(bgm->clip->streamed()) << "played from its file, not held decoded";
+    EXPECT_EQ(engine.scene.FindBehaviour<sound::SoundPlayer>("BGMCrazyMode")->clip->name(),
+              "Crazy Menu");
+    ASSERT_EQ(flow.gameInClips.size(), 2u);
+    EXPECT_EQ(flow.gameInClips[0]->name(), "Run One");
+    EXPECT_EQ(flow.gameInClips[1]->name(), content::InRunTracks().normal[1]->name())
+        << "the second run's tone stands in for the second run";
+    ASSERT_EQ(complaints.size(), 2u);
+    EXPECT_NE(complaints[0].find("'Run Two' is not in the cache (" + damaged.string()),
+              std::string::npos)
+        << complaints[0];
+    EXPECT_NE(complaints[1].find("'Crazy Menu Song' is not in the cache"), std::string::npos)
+        << complaints[1];
+    for (const auto& line : complaints)
+        EXPECT_NE(line.find("its generated tone plays"), std::string::npos) << line;
+
+    // What the menu plays is the stored sound.
+    bgm->Play();
+    std::vector<float> out(2 * 4800, 0.0f);
+    engine.sound.Mix(out.data(), 4800);
+    EXPECT_GT(*std::max_element(out.begin(), out.end()), 0.1f);
 }
 
 TEST_F(SoundsMusicTest, WithoutASoundfontOneLineNamesThePackageAndTheTonesStay) {

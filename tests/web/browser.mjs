@@ -148,6 +148,30 @@ export async function untilDrawn(page, name, test, least, timeout = 10000) {
   }
 }
 
+// What the page hands the browser to play: every buffer SDL's audio fills is looked at once it
+// is filled, and window.heard keeps the largest magnitude of the left channel so far.
+export async function listen(page) {
+  await page.evaluateOnNewDocument(() => {
+    window.heard = 0;
+    const slot = Object.getOwnPropertyDescriptor(ScriptProcessorNode.prototype, 'onaudioprocess');
+    Object.defineProperty(ScriptProcessorNode.prototype, 'onaudioprocess', {
+      get() { return slot.get.call(this); },
+      set(fill) {
+        slot.set.call(this, e => {
+          fill(e);
+          for (const s of e.outputBuffer.getChannelData(0)) window.heard = Math.max(window.heard, Math.abs(s));
+        });
+      },
+    });
+  });
+}
+
+// What the named object's sound player plays and gave the mixer lately (Page.h): clip,
+// streamed, playing, peak; null when there is no such player.
+export async function sound(page, name) {
+  return page.evaluate(name => JSON.parse(Module.ccall('octaroll_sound', 'string', ['string'], [name])), name);
+}
+
 // Makes the page's sound wait for the player, as a browser does: every AudioContext starts
 // suspended, and resume() works only while the browser handles a touch's lift, a click, a mouse
 // button or a key from the player (the events browsers count as the player's asking). Headless

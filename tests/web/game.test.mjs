@@ -9,7 +9,8 @@ import {join} from 'node:path';
 import {after, before, describe, test} from 'node:test';
 
 import {
-  box, centre, holdSoundBack, launch, open, repo, serve, shot, stats, until, untilDrawn, waitForStats,
+  box, centre, holdSoundBack, launch, listen, open, repo, serve, shot, sound, stats, until, untilDrawn,
+  waitForStats,
 } from './browser.mjs';
 
 const phone = {width: 390, height: 844, touch: true};
@@ -115,6 +116,41 @@ describe('in the browser', () => {
       // The score is drawn where the display puts it.
       const picture = await shot(page);
       assert.ok(picture.count(white, await box(page, 'ScoreText')) > 50, 'no score drawn');
+    }));
+
+  test('the composed music plays from the bundle once the first tap starts the sound', () =>
+    withBrowser(async browser => {
+      const page = await open(browser, server.url, {
+        ...phone, before: async p => { await holdSoundBack(p); await listen(p); },
+      });
+      await waitForStats(page, s => s.screen === 'Main Menu UI', 'the main menu');
+      // The menu's track is the bundle's, streamed from its file, not a generated tone.
+      await until(page, () => JSON.parse(Module.ccall('octaroll_sound', 'string', ['string'], ['BGM'])).streamed,
+                  'the menu track from the bundle');
+      assert.equal((await sound(page, 'BGM')).clip.toLowerCase(), 'menu');
+      assert.equal(await page.evaluate(() => window.heard), 0, 'sound before the first tap');
+      await startRun(page);
+      await until(page, () => Module.SDL2.audioContext.state === 'running', 'the sound to start', 5000);
+      // In the run: a composed track, streamed, and what it gives the mixer is sound, which
+      // reaches what the browser plays.
+      const tones = ['Run A', 'Run B', 'Run C'];
+      let run;
+      const start = Date.now();
+      for (;;) {
+        run = await sound(page, 'BGMGame');
+        if (run && run.playing && run.peak > 0.02) break;
+        if (Date.now() - start > 10000) throw new Error(`the run's music is silent: ${JSON.stringify(run)}`);
+        await new Promise(done => setTimeout(done, 100));
+      }
+      assert.ok(run.streamed, `the run plays ${run.clip}, not a streamed track`);
+      assert.ok(!tones.includes(run.clip), `the run plays the stand-in ${run.clip}`);
+      await until(page, () => window.heard > 0.02, 'the music to reach the page\'s output', 5000);
+      // Still playing a few seconds on: the ring is kept filled without a thread.
+      await new Promise(done => setTimeout(done, 3000));
+      const later = await sound(page, 'BGMGame');
+      assert.ok(later.playing && later.peak > 0.02, `the music stopped: ${JSON.stringify(later)}`);
+      // (The sound's tries to start before the tap are refused, as a browser would.)
+      assert.deepEqual(page.problems.filter(p => !p.includes('not from the player')), []);
     }));
 
   // Left rolls the player by -45 degrees, right by +45, as in the native build.

@@ -96,6 +96,8 @@ bool WriteTrack(const std::filesystem::path& path, const std::string& opus, std:
 
 uint64_t MusicCache::KeyFor(std::string_view noteText, const std::filesystem::path& soundFont) {
     uint64_t hash = Fnv(noteText.data(), noteText.size());
+    // The bundle's tracks are made ahead on another machine: their key is the notes' alone.
+    if (soundFont.empty()) return Fnv(&kRendererVersion, sizeof kRendererVersion, hash);
     const std::string font = soundFont.string();
     hash = Fnv(font.data(), font.size(), hash);
     std::error_code ec;

@@ -3,10 +3,12 @@
 // A track is stored as <folder>/<name>-<key>.opus: its Ogg Opus stream (OpusTrack.h; players
 // open it, as they ignore what follows) and then a checksum of those bytes, "OCTASUM1" and eight
 // bytes. The key hashes what the sound depends on: the track's note file, the soundfont's path,
-// size and modification time, and the renderer's version. Load trusts nothing: a missing, short,
-// foreign or altered file is refused with the reason, and the caller renders again; a whole one
-// gives how many of its bytes are the stream, which the game then plays from the file. Store writes
-// a temporary file of its own process
+// size and modification time, and the renderer's version. The tracks a browser bundle carries
+// are rendered by the build machine, whose soundfont the page never sees: their key (KeyFor with
+// no soundfont) hashes the note file and the renderer's version only. Load trusts nothing: a
+// missing, short, foreign or altered file is refused with the reason, and the caller renders again;
+// a whole one gives how many of its bytes are the stream, which the game then plays from the file.
+// Store writes a temporary file of its own process
 // (<file>.<pid>.part) and renames it into place (a crash leaves no half file under the real name;
 // two programs storing the same track at once never write into one file), then removes the
 // track's older versions and the temporary files of processes that are gone.

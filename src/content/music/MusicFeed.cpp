@@ -49,7 +49,7 @@ void MusicFeed::Update() {
             logging::Warning(d.message);
             continue;
         }
-        logging::Info(d.message);
+        if (!d.message.empty()) logging::Info(d.message);
         ++delivered_;
         switch (d.slot) {
             case Slot::Menu:

@@ -34,9 +34,11 @@ int MusicWorker::PoolSize(int jobs) {
 }
 
 MusicWorker::MusicWorker(std::vector<MusicJob> jobs, std::filesystem::path soundFont,
-                         std::optional<MusicCache> cache, std::shared_ptr<ReadyQueue> ready)
+                         std::optional<MusicCache> cache, std::shared_ptr<ReadyQueue> ready,
+                         int bitrate)
     : jobs_(std::move(jobs)),
       soundFont_(std::move(soundFont)),
+      bitrate_(bitrate),
       cache_(std::move(cache)),
       ready_(std::move(ready)),
       finished_(jobs_.size()) {
@@ -78,20 +80,32 @@ void MusicWorker::Finish(size_t index, Delivery delivery) {
     }
 }
 
-Delivery MusicWorker::Make(MusicJob& job) {
+Delivery MusicWorker::FromCache(const MusicCache& cache, const MusicJob& job) {
     const std::string& name = job.score.name;
     Delivery delivery;
     delivery.slot = job.slot;
     std::string why;
-    if (cache_) {
-        if (auto size = cache_->Load(name, job.key, why)) {
-            const std::filesystem::path path = cache_->PathFor(name, job.key);
-            if (auto clip = OpusTrack::FromFile(name, path, *size)) {
-                delivery.clip = *clip;
-                delivery.message = "music: '" + name + "' from " + path.string();
-                return delivery;
-            }
+    if (auto size = cache.Load(name, job.key, why)) {
+        const std::filesystem::path path = cache.PathFor(name, job.key);
+        auto clip = OpusTrack::FromFile(name, path, *size);
+        if (clip) {
+            delivery.clip = *clip;
+            delivery.message = "music: '" + name + "' from " + path.string();
+            return delivery;
         }
+        why = clip.error();
+    }
+    delivery.message = "music: '" + name + "' is not in the cache (" + why + ")";
+    return delivery;
+}
+
+Delivery MusicWorker::Make(MusicJob& job) {
+    const std::string& name = job.score.name;
+    Delivery delivery;
+    delivery.slot = job.slot;
+    if (cache_) {
+        delivery = FromCache(*cache_, job);
+        if (delivery.clip) return delivery;
     }
     const auto start = std::chrono::steady_clock::now();
     auto rendered = SynthRenderer::Render(job.score, soundFont_, &cancel_);
@@ -100,7 +114,7 @@ Delivery MusicWorker::Make(MusicJob& job) {
         delivery.message = "music: '" + name + "' not made: " + rendered.error();
         return delivery;
     }
-    auto encoded = OpusTrack::Encode(*rendered, &cancel_);
+    auto encoded = OpusTrack::Encode(*rendered, &cancel_, bitrate_);
     rendered->clear();
     rendered->shrink_to_fit();
     if (cancel_) return delivery;

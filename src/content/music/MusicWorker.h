@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "content/music/MusicCache.h"
+#include "content/music/OpusTrack.h"
 #include "content/music/ReadyQueue.h"
 #include "content/music/Score.h"
 
@@ -40,8 +41,10 @@ class MusicWorker {
   public:
     static constexpr int kMaxThreads = 4;
 
+    // bitrate: what the tracks are encoded at (OpusTrack::kBitrate, or the bundle's).
     MusicWorker(std::vector<MusicJob> jobs, std::filesystem::path soundFont,
-                std::optional<MusicCache> cache, std::shared_ptr<ReadyQueue> ready);
+                std::optional<MusicCache> cache, std::shared_ptr<ReadyQueue> ready,
+                int bitrate = OpusTrack::kBitrate);
     ~MusicWorker();
     MusicWorker(const MusicWorker&) = delete;
     MusicWorker& operator=(const MusicWorker&) = delete;
@@ -51,6 +54,9 @@ class MusicWorker {
     int threads() const { return static_cast<int>(threads_.size()); }
     // How many threads a pool for `jobs` jobs gets on this machine.
     static int PoolSize(int jobs);
+    // The job's track read back from the cache, checked, as a clip streamed from its file; without
+    // a clip (and with why in the message) when the cache does not hold it whole.
+    static Delivery FromCache(const MusicCache& cache, const MusicJob& job);
 
   private:
     void Run();
@@ -60,6 +66,7 @@ class MusicWorker {
 
     std::vector<MusicJob> jobs_;
     std::filesystem::path soundFont_;
+    int bitrate_;
     std::optional<MusicCache> cache_;
     std::shared_ptr<ReadyQueue> ready_;
     std::atomic<size_t> next_{0};  // the next job to take

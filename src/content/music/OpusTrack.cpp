@@ -207,14 +207,14 @@ platform::Result<sound::ClipRef> FromSource(std::string name,
 }  // namespace
 
 platform::Result<std::string> OpusTrack::Encode(const std::vector<float>& stereo,
-                                                const std::atomic<bool>* cancel) {
+                                                const std::atomic<bool>* cancel, int bitrate) {
     using Failure = platform::Result<std::string>;
     if (stereo.size() % kChannels != 0) return Failure::Fail("not whole stereo frames");
     int code = 0;
     OpusEncoder* encoder = opus_encoder_create(kRate, kChannels, OPUS_APPLICATION_AUDIO, &code);
     if (!encoder) return Failure::Fail(std::string("opus: ") + opus_strerror(code));
     const std::unique_ptr<OpusEncoder, void (*)(OpusEncoder*)> owned(encoder, opus_encoder_destroy);
-    opus_encoder_ctl(encoder, OPUS_SET_BITRATE(kBitrate));
+    opus_encoder_ctl(encoder, OPUS_SET_BITRATE(bitrate));
     opus_encoder_ctl(encoder, OPUS_SET_COMPLEXITY(kComplexity));
     opus_int32 delay = 0;
     opus_encoder_ctl(encoder, OPUS_GET_LOOKAHEAD(&delay));

@@ -30,15 +30,18 @@ class OpusTrack {
     static constexpr int kRate = 48000;
     static constexpr int kChannels = 2;
     static constexpr int kBitrate = 112000;
+    // The browser bundle's tracks: a little less, so that the page stays small to download.
+    static constexpr int kBundleBitrate = 96000;
     static constexpr int kComplexity = 5;
     // What a streamed clip holds decoded: long enough for its stream to be opened and filled
     // behind it.
     static constexpr double kHeadSeconds = 0.5;
 
-    // The Ogg Opus bytes of interleaved stereo samples; fails with one line (or when cancel is
-    // set).
+    // The Ogg Opus bytes of interleaved stereo samples, at `bitrate` bits a second; fails with
+    // one line (or when cancel is set).
     static platform::Result<std::string> Encode(const std::vector<float>& stereo,
-                                                const std::atomic<bool>* cancel = nullptr);
+                                                const std::atomic<bool>* cancel = nullptr,
+                                                int bitrate = kBitrate);
 
     static platform::Result<sound::ClipRef> FromFile(std::string name,
                                                      const std::filesystem::path& file,

@@ -258,6 +258,7 @@ void Mixer::Advance(double seconds) {
         owed = static_cast<int64_t>(std::min(whole, 1e15));
     }
     if (output_) {
+        if (streamer_ && !streamer_->threaded()) streamer_->TopUp();
         const int64_t wanted = output_->FramesToMix(owed);
         chunk_.resize(2 * outputChunk);
         for (int64_t left = wanted; left > 0;) {

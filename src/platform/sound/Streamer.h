@@ -5,6 +5,10 @@
 // it holds, opening and reading their decoders; a stream no voice holds any more is dropped (its
 // decoder closed) here, off the main thread. Add is the main thread's only call: it takes a lock
 // that the music thread holds only to pick up what was added, never while it decodes.
+//
+// A page has no threads: there the streamer has none, and the mixer calls TopUp once a frame,
+// before it mixes, on the main loop. Topping up decodes what the ring lacks, about a frame's
+// worth in a steady run, so the frame never waits on more than that.
 #pragma once
 
 #include <condition_variable>
@@ -28,6 +32,10 @@ class Streamer {
     Streamer& operator=(const Streamer&) = delete;
 
     void Add(std::shared_ptr<Stream> stream);
+    // Takes what was added and fills every stream still read. The thread's work; called by the
+    // mixer itself only where there is no thread (threaded() is false).
+    void TopUp();
+    bool threaded() const { return thread_.joinable(); }
 
   private:
     void Run();
@@ -36,7 +44,8 @@ class Streamer {
     std::condition_variable wake_;
     std::vector<std::shared_ptr<Stream>> added_;
     bool stop_ = false;
-    std::thread thread_;  // last: starts once the rest is in place
+    std::vector<std::shared_ptr<Stream>> streams_;  // the filler's
+    std::thread thread_;                            // last: starts once the rest is in place
 };
 
 }  // namespace sound

@@ -9,8 +9,11 @@
 // functions they call: octaroll_stats() answers the run's figures as one JSON object (what
 // stats gives, "{}" before Watch), and octaroll_box(name) where the named element is drawn now,
 // {"left":..,"top":..,"right":..,"bottom":..} in canvas pixels from the top left, or null when
-// it is not (no such object, inactive, on no drawn canvas). Unwatch ends that, before the engine
-// goes.
+// it is not (no such object, inactive, on no drawn canvas). octaroll_sound(name) tells what the
+// named object's sound player plays and what it gave the mixer lately:
+// {"clip":"Menu","streamed":true,"playing":true,"peak":0.31}, peak being the largest magnitude of
+// its last outputHistory samples (SoundPlayer.h), or null when there is no such player. Unwatch
+// ends that, before the engine goes.
 // Main thread only. Built only for the browser.
 #pragma once
 
