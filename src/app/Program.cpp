@@ -209,7 +209,8 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
 #endif
     logging::Info((temporary ? "temporary data folder " : "data folder ") + folder->string() +
                   (temporary ? " (removed at exit)" : ""));
-    logging::Info("game files from " + AssetsFolder(options).string());
+    const std::filesystem::path assets = AssetsFolder(options);
+    logging::Info("game files from " + assets.string());
 
     const uint64_t seed = options.seed ? *options.seed : SeedFromClock();
     if (!options.seed)
@@ -269,7 +270,7 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
         WindowHost::Settings settings;
         settings.mobile = options.mobile;
         settings.screenshots = options.screenshots;
-        settings.shaderDir = (AssetsFolder(options) / "shaders").string();
+        settings.shaderDir = (assets / "shaders").string();
         settings.replaying = replay != nullptr;
         settings.audio = options.screenshots.empty();  // a screenshot job makes no sound
         // A player's window remembers itself; a screenshot or a replay is the same every time.
@@ -290,10 +291,12 @@ int Run(const Options& options, const HeadlessHost::SceneBuilder& buildScene,
             engine.input.screenHeight = replay->screen->second;
         }
     }
-    const uint64_t assetsChecksum = AssetsChecksum(AssetsFolder(options));
+    // Only a replay or a recording compares the game files (reading them again for nothing
+    // would cost every other start).
+    const uint64_t assetsChecksum = replay || options.record ? AssetsChecksum(assets) : 0;
     if (replay && replay->assetsChecksum && *replay->assetsChecksum != assetsChecksum)
         logging::Warning("the replay was recorded with other levels or config than those in " +
-                         AssetsFolder(options).string() + ": the run may differ");
+                         assets.string() + ": the run may differ");
     if (replay && replay->Option("music") == "composed-late")
         logging::Warning(
             "the replay's run heard the composed music as it arrived from its "
