@@ -15,6 +15,7 @@
 #include "app/Options.h"
 #include "flow/EventManager.h"
 #include "platform/Engine.h"
+#include "platform/Excerpt.h"
 #include "platform/file/TextFile.h"
 #include "platform/outside/LocalAdverts.h"
 #include "player/PlayerController.h"
@@ -68,12 +69,10 @@ const std::vector<KnownOption>& KnownOptions() {
     return known;
 }
 
-// A bad value is quoted in a message, but never more than a line's worth of it.
+// A bad value is quoted in a message as every outside text is: cut to a line's worth, its
+// control bytes written out so that nothing in it can steer the terminal.
 std::string Quoted(std::string_view text) {
-    constexpr size_t longest = 60;
-    if (text.size() <= longest) return "\"" + std::string(text) + "\"";
-    return "\"" + std::string(text.substr(0, longest)) + "...\" (" + std::to_string(text.size()) +
-           " characters)";
+    return platform::Excerpt(text);
 }
 
 template <class T>

@@ -95,6 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "expected \"octaroll replay 2\", the first line of a replay"},
         Refusal{"octaroll replay x\n", 1,
                 "expected the replay's format after \"octaroll replay\", found \"x\""},
+        Refusal{"octaroll replay 2\x1b[2J\n", 1,
+                "expected the replay's format after \"octaroll replay\", found \"2\\x1b[2J\""},
         Refusal{"octaroll replay 3\nseed 1\n", 1,
                 "the replay is in format 3, written by a newer octaroll; this one reads formats 1 "
                 "to 2"},
@@ -155,7 +157,7 @@ TEST(Replay, AHugeBadValueIsShortenedInTheMessage) {
         app::Replay::Parse(std::string(kStart) + "option ads " + value + "\nframes 1\n", "r");
     ASSERT_FALSE(read);
     EXPECT_LT(read.error().size(), 200u) << read.error().substr(0, 300);
-    EXPECT_NE(read.error().find("(1048576 characters)"), std::string::npos);
+    EXPECT_NE(read.error().find("(1048576 bytes)"), std::string::npos);
 }
 
 // Every option that shapes a run goes into its recording and comes back out of it into the
