@@ -151,4 +151,9 @@ glm::vec4 Property::Blend(const glm::vec4& from, const glm::vec4& to, float e) c
     return from + (to - from) * e;
 }
 
+// Blend and Write are inlined here, so a tween's frame costs one call.
+void Property::WriteEased(const glm::vec4& from, const glm::vec4& to, Ease ease, float t) const {
+    Write(Blend(from, to, Evaluate(ease, t)));
+}
+
 }  // namespace tween

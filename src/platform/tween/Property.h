@@ -12,6 +12,7 @@
 #include <glm/vec4.hpp>
 
 #include "platform/render/Material.h"
+#include "platform/tween/Ease.h"
 
 namespace scene {
 class SceneObject;
@@ -61,6 +62,8 @@ class Property {
     // The value at eased progress e from `from` to `to`. e may leave [0, 1] (the Back eases).
     // Rotations turn along the shorter arc at an even angular speed.
     glm::vec4 Blend(const glm::vec4& from, const glm::vec4& to, float e) const;
+    // Write(Blend(from, to, Evaluate(ease, t))) in one call: what a playing tween does each frame.
+    void WriteEased(const glm::vec4& from, const glm::vec4& to, Ease ease, float t) const;
 
     // The scene object the target lives on; nullptr for materials.
     const scene::SceneObject* object() const { return object_; }

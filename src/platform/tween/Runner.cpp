@@ -12,7 +12,7 @@ void Runner::Capture() {
     captured = true;
 }
 
-bool Runner::Advance(float& dt) {
+bool Runner::AdvanceAny(float& dt) {
     if (delayLeft > 0.0f) {
         if (dt < delayLeft) {
             delayLeft -= dt;
@@ -45,7 +45,7 @@ bool Runner::Advance(float& dt) {
         if (tween.loops_ > 0) loopsDone += static_cast<int>(ended);
         elapsed = std::clamp(static_cast<float>(elapsed - ended * duration), 0.0f, duration);
     }
-    property.Write(property.Blend(from, tween.to_, Evaluate(tween.ease_, elapsed / duration)));
+    property.WriteEased(from, tween.to_, tween.ease_, elapsed / duration);
     return false;
 }
 

@@ -18,7 +18,16 @@ struct Runner {
 
     // Moves on by dt seconds and writes the property. Returns true once the last loop has
     // ended, with dt cut down to the time left over after the end.
-    bool Advance(float& dt);
+    bool Advance(float& dt) {
+        // The common frame: past its delay, started, and still inside its current loop.
+        const float duration = tween.duration_;
+        if (!(delayLeft > 0.0f) && captured && duration > 0.0f && elapsed + dt < duration) {
+            elapsed += dt;
+            tween.property_.WriteEased(from, tween.to_, tween.ease_, elapsed / duration);
+            return false;
+        }
+        return AdvanceAny(dt);
+    }
     // Jumps to the end value (reading the start value first if it never started).
     void Finish();
     // Back to before its delay, keeping the start value it read.
@@ -34,6 +43,7 @@ struct Runner {
     bool captured = false;
 
   private:
+    bool AdvanceAny(float& dt);
     void Capture();
 };
 
