@@ -105,7 +105,16 @@ glm::vec3 Transform::lossyScale() const {
 }
 
 void Transform::Translate(const glm::vec3& delta, Space space) {
-    SetPosition(position() + (space == Space::Self ? rotation() * delta : delta));
+    // SetPosition(position() + ...), with the parent's matrix worked out once for both ways.
+    const Transform* p = parent();
+    if (!p) {
+        localPosition += space == Space::Self ? localRotation * delta : delta;
+        return;
+    }
+    const glm::mat4 toWorld = p->localToWorldMatrix();
+    const glm::vec3 world = glm::vec3(toWorld * glm::vec4(localPosition, 1.0f)) +
+                            (space == Space::Self ? p->rotation() * localRotation * delta : delta);
+    localPosition = glm::vec3(glm::inverse(toWorld) * glm::vec4(world, 1.0f));
 }
 
 void Transform::Rotate(const glm::vec3& degrees, Space space) {
