@@ -57,6 +57,25 @@ struct Link {
     glm::vec3 scale;
 };
 
+// The world placement down a chain, composed from the root one link at a time.
+struct Placement {
+    glm::mat3 basis{1.0f};
+    glm::vec3 origin{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 scale{1.0f};
+
+    void Compose(const Link& l) {
+        origin += basis * l.position;
+        glm::mat3 local = glm::mat3_cast(l.rotation);
+        local[0] *= l.scale.x;
+        local[1] *= l.scale.y;
+        local[2] *= l.scale.z;
+        basis = basis * local;
+        rotation = rotation * l.rotation;
+        scale *= l.scale;
+    }
+};
+
 bool Finite(const glm::vec3& v) {
     return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -136,6 +155,8 @@ struct alignas(64) Entry {
     glm::vec3 origin{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 worldCenter{0.0f};
+    Placement parents;  // what the links above the object make, as last composed
+    bool parentsPlaced = false;
     btCollisionObject object;
     std::unique_ptr<btConvexInternalShape> shape;
 
@@ -330,8 +351,9 @@ struct World::Impl {
     }
 
     // Compares the chain from the object to the root with what was read last time. Returns
-    // whether any local value changed; relinked says whether the objects themselves did.
-    static bool ReadChain(Entry& e, bool& relinked) {
+    // whether any local value changed; relinked says whether the objects themselves did, and
+    // parentsMoved whether anything above the object itself did.
+    static bool ReadChain(Entry& e, bool& relinked, bool& parentsMoved) {
         uint32_t i = 0;
         bool same = true;
         for (const scene::SceneObject* o = e.sceneObject; o; o = o->parent(), ++i) {
@@ -341,10 +363,14 @@ struct World::Impl {
                 relinked = true;
                 break;
             }
-            if (!SameLocal(e.LinkAt(i), t)) same = false;
+            if (!SameLocal(e.LinkAt(i), t)) {
+                same = false;
+                if (i > 0) parentsMoved = true;
+            }
         }
         if (same && i == e.chainLength) return false;
         if (i != e.chainLength) relinked = true;
+        if (relinked) parentsMoved = true;
         e.chainLength = 0;
         e.deeperLinks.clear();
         for (const scene::SceneObject* o = e.sceneObject; o; o = o->parent()) {
@@ -354,27 +380,25 @@ struct World::Impl {
         return true;
     }
 
-    // The same composition as Transform's world values, done once down the whole chain.
-    static void Place(Entry& e) {
-        glm::mat3 basis(1.0f);
-        glm::vec3 origin(0.0f);
-        glm::quat q(1.0f, 0.0f, 0.0f, 0.0f);
-        glm::vec3 s(1.0f);
-        for (uint32_t i = e.chainLength; i-- > 0;) {
-            const Link& l = e.LinkAt(i);
-            origin += basis * l.position;
-            glm::mat3 local = glm::mat3_cast(l.rotation);
-            local[0] *= l.scale.x;
-            local[1] *= l.scale.y;
-            local[2] *= l.scale.z;
-            basis = basis * local;
-            q = q * l.rotation;
-            s *= l.scale;
+    // The same composition as Transform's world values, done once down the whole chain. What
+    // the parents make of it is kept: most colliders that move do so by their own object's local
+    // values (a threat that spins or swings on a still segment), and then only that last link is
+    // composed again, onto the same values as before.
+    static void Place(Entry& e, bool parentsMoved) {
+        Placement p;
+        if (parentsMoved || !e.parentsPlaced) {
+            for (uint32_t i = e.chainLength; i-- > 1;)
+                p.Compose(e.LinkAt(i));
+            e.parents = p;
+            e.parentsPlaced = true;
+        } else {
+            p = e.parents;
         }
-        e.basis = basis;
-        e.origin = origin;
-        e.rotation = glm::normalize(q);
-        e.scale = s;
+        if (e.chainLength > 0) p.Compose(e.LinkAt(0));
+        e.basis = p.basis;
+        e.origin = p.origin;
+        e.rotation = glm::normalize(p.rotation);
+        e.scale = p.scale;
     }
 
     // Brings the Bullet shape to the world shape; returns whether the shape object was replaced.
@@ -442,7 +466,8 @@ struct World::Impl {
         if (fresh) e.fresh = false;
 
         bool relinked = fresh;
-        const bool moved = ReadChain(e, relinked) || fresh;
+        bool parentsMoved = fresh;
+        const bool moved = ReadChain(e, relinked, parentsMoved) || fresh;
         bool refilter = fresh || refreshAll;
         if (relinked || e.bodyGeneration != bodyGeneration) {
             e.bodyGeneration = bodyGeneration;
@@ -457,7 +482,7 @@ struct World::Impl {
             e.trigger = c.isTrigger;
             refilter = true;
         }
-        if (moved) Place(e);
+        if (moved) Place(e, parentsMoved);
         const bool placed = moved || !Same(c.center, e.center);
         bool reshaped = fresh;
         if (e.ReadFields() || moved) {

@@ -486,6 +486,63 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A collider whose own object moves every step (a threat spinning on its segment) while its
+// parents stand still, until one of them moves too.
+struct AncestorCase {
+    const char* name;
+    std::function<void(scene::SceneObject& track, scene::SceneObject& slot)> move;
+};
+
+class AncestorTest : public PhysicsFixture, public ::testing::WithParamInterface<AncestorCase> {};
+
+TEST_P(AncestorTest, AnAncestorMovedBetweenTheObjectsOwnMovesIsSeen) {
+    // Track (z 5) -> Slot (z 5 in it) -> Gate: the gate starts at z 10, out of the player's reach;
+    // each move brings it to the origin.
+    scene::SceneObject& track = scene.Create("Track");
+    track.transform().localPosition = {0, 0, 5};
+    scene::SceneObject& slot = scene.Create("Slot", &track);
+    slot.transform().localPosition = {0, 0, 5};
+    scene::SceneObject& gate = Object("Gate", {0, 0, 0}, &slot);
+    BoxCollider& gateBox = Box(gate, {1, 1, 1}, true);
+    BodyCube("Player", {0, 0, 0});
+    auto spin = [&] { gate.transform().Rotate({0, 0, 10}); };
+    for (int i = 0; i < 3; ++i) {
+        spin();
+        Step();
+    }
+    ASSERT_THAT(log, IsEmpty());
+    EXPECT_THAT(world.OverlapSphere({0, 0, 10}, 0.1f), ElementsAre(&gateBox));
+
+    GetParam().move(track, slot);
+    spin();
+    Step();
+    EXPECT_EQ(log.size(), 2u) << "the gate is still seen where its parents were";
+    EXPECT_THAT(world.OverlapSphere({0, 0, 10}, 0.1f), IsEmpty());
+
+    // Back out again while it goes on spinning: both sides leave.
+    track.transform().localPosition = {0, 0, 50};
+    spin();
+    Step();
+    EXPECT_EQ(log.size(), 4u);
+    EXPECT_THAT(world.OverlapSphere(gate.transform().position(), 0.1f), ElementsAre(&gateBox));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AncestorTest,
+    ::testing::Values(AncestorCase{"TrackMoved",
+                                   [](scene::SceneObject& t, scene::SceneObject&) {
+                                       t.transform().localPosition.z = -5;
+                                   }},
+                      AncestorCase{"SlotMoved",
+                                   [](scene::SceneObject&, scene::SceneObject& s) {
+                                       s.transform().localPosition.z = -5;
+                                   }},
+                      AncestorCase{"TrackTurned",
+                                   [](scene::SceneObject& t, scene::SceneObject&) {
+                                       t.transform().SetLocalEulerAngles({0, 180, 0});
+                                   }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(WorldTest, TriggerFlagIsReadAtTheNextStep) {
     scene::SceneObject& wall = Object("Wall", {0, 0, 0});
     BoxCollider& wallBox = Box(wall, {2, 2, 2}, false);
