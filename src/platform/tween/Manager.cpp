@@ -171,10 +171,15 @@ void Manager::Advance(float deltaTime, float unscaledDeltaTime) {
         Slot& s = At(index);
         if (s.state != Slot::State::Live) continue;
         float dt = s.unscaled ? unscaledDeltaTime : deltaTime;
-        if (s.isSequence)
+        if (s.isSequence) {
+            // Most frames of a sequence only move the tween it is playing.
+            if (s.current < s.steps.size() && s.steps[s.current].kind == Slot::Step::Kind::Tween &&
+                s.steps[s.current].runner.GoOn(dt))
+                continue;
             AdvanceSequence(index, dt);
-        else if (s.runner.Advance(dt))
+        } else if (s.runner.Advance(dt)) {
             End(index, Ending::Completed);
+        }
     }
     advancing_ = false;
     Tidy();

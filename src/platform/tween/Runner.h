@@ -18,15 +18,16 @@ struct Runner {
 
     // Moves on by dt seconds and writes the property. Returns true once the last loop has
     // ended, with dt cut down to the time left over after the end.
-    bool Advance(float& dt) {
-        // The common frame: past its delay, started, and still inside its current loop.
+    bool Advance(float& dt) { return !GoOn(dt) && AdvanceAny(dt); }
+    // The common frame alone: past its delay, started, and still inside its current loop after
+    // dt, it moves on and writes the property. Returns false, having done nothing, otherwise.
+    bool GoOn(float dt) {
         const float duration = tween.duration_;
-        if (!(delayLeft > 0.0f) && captured && duration > 0.0f && elapsed + dt < duration) {
-            elapsed += dt;
-            tween.property_.WriteEased(from, tween.to_, tween.ease_, elapsed / duration);
+        if (delayLeft > 0.0f || !captured || !(duration > 0.0f) || !(elapsed + dt < duration))
             return false;
-        }
-        return AdvanceAny(dt);
+        elapsed += dt;
+        tween.property_.WriteEased(from, tween.to_, tween.ease_, elapsed / duration);
+        return true;
     }
     // Jumps to the end value (reading the start value first if it never started).
     void Finish();
