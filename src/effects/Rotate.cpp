@@ -10,5 +10,5 @@ void Rotate::Start() {
 
 void Rotate::Update() {
     const float f = m_rotationMultiplier * engine().clock.deltaTime();
-    transform().Rotate(glm::vec3(x, y, z) * f, scene::Space::Self);
+    transform().Rotate(turn_.For(glm::vec3(x, y, z) * f), scene::Space::Self);
 }

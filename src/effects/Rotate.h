@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/scene/Behaviour.h"
+#include "platform/scene/EulerTurn.h"
 
 class Rotate : public scene::Behaviour {
   public:
@@ -21,4 +22,5 @@ class Rotate : public scene::Behaviour {
 
   private:
     float m_rotationMultiplier = 1.0f;
+    scene::EulerTurn turn_;  // the same every frame at a steady frame rate
 };

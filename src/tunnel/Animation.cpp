@@ -25,11 +25,11 @@ void Swing(Threat& t, float& v) {
 }  // namespace
 
 void Animation::AnimationSpin(Threat& t) {
-    t.transform().Rotate({0.0f, 0.0f, t.randomSpinSpeed * Dt(t)});
+    t.transform().Rotate(t.spinTurn.For({0.0f, 0.0f, t.randomSpinSpeed * Dt(t)}));
 }
 
 void Animation::AnimationSpinBack(Threat& t) {
-    t.transform().Rotate({0.0f, 0.0f, -t.randomSpinSpeed * Dt(t)});
+    t.transform().Rotate(t.spinTurn.For({0.0f, 0.0f, -t.randomSpinSpeed * Dt(t)}));
 }
 
 void Animation::AnimationComing(Threat& t) {

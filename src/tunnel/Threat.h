@@ -10,6 +10,7 @@
 
 #include "platform/render/Material.h"
 #include "platform/scene/Behaviour.h"
+#include "platform/scene/EulerTurn.h"
 #include "tunnel/ThreatTypes.h"
 
 class Threat : public scene::Behaviour {
@@ -27,6 +28,8 @@ class Threat : public scene::Behaviour {
     float currentValueZ = 0.0f;
     float currentValueY = 0.0f;
     float directionX = 3.0f;  // not used
+    // The spin's turn of the last frame, for the next one (see Animation.cpp).
+    scene::EulerTurn spinTurn;
 
     // Gives this object's renderer entry i of threatMaterials as its shared material, i drawn
     // from [0, count).

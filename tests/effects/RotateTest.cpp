@@ -71,6 +71,20 @@ TEST(RotateTest, TheSpinFollowsGameTime) {
     EXPECT_TRUE(Near(o.transform().forward(), {std::sqrt(0.5f), 0, std::sqrt(0.5f)}));
 }
 
+TEST(RotateTest, ARateChangedMidSpinTurnsByTheNewRateFromTheNextFrame) {
+    platform::Engine engine(1);
+    scene::SceneObject& o = engine.scene.Create("Spinner");
+    auto& spin = o.AddBehaviour<Rotate>();
+    spin.y = 90.0f;
+    for (int i = 0; i < 30; ++i)
+        engine.Frame(kFrame);
+    EXPECT_TRUE(Near(o.transform().forward(), {std::sqrt(0.5f), 0, std::sqrt(0.5f)}));
+    spin.y = -90.0f;  // back the way it came, at the same speed
+    for (int i = 0; i < 30; ++i)
+        engine.Frame(kFrame);
+    EXPECT_TRUE(Near(o.transform().forward(), {0, 0, 1}));
+}
+
 TEST(RotateTest, ARandomMultiplierInMinusTwoToTwoScalesAndMaySwapTheSpin) {
     bool sawBackwards = false, sawForwards = false;
     for (uint64_t seed = 1; seed <= 8; ++seed) {

@@ -118,7 +118,10 @@ void Transform::Translate(const glm::vec3& delta, Space space) {
 }
 
 void Transform::Rotate(const glm::vec3& degrees, Space space) {
-    const glm::quat q = Euler(degrees);
+    Rotate(Euler(degrees), space);
+}
+
+void Transform::Rotate(const glm::quat& q, Space space) {
     if (space == Space::Self)
         localRotation = glm::normalize(localRotation * q);
     else

@@ -59,6 +59,8 @@ class Transform {
     void Translate(const glm::vec3& delta, Space space = Space::Self);
     // Rotates by Euler angles (degrees) about this object's own axes (Self) or the world's.
     void Rotate(const glm::vec3& degrees, Space space = Space::Self);
+    // The same by a rotation already made (Euler(degrees), as an EulerTurn keeps it).
+    void Rotate(const glm::quat& turn, Space space = Space::Self);
     void RotateAround(const glm::vec3& worldPoint, const glm::vec3& axis, float degrees);
     // Turns so that forward points at the target and up is as close to worldUp as it can be.
     void LookAt(const glm::vec3& worldTarget, const glm::vec3& worldUp = glm::vec3(0, 1, 0));
