@@ -89,13 +89,16 @@ bool Finite(const glm::quat& q) {
 template <class T>
 bool Same(const T& a, const T& b) {
     static_assert(sizeof(T) % 4 == 0);
-    constexpr size_t n = sizeof(T) / 4;
-    uint32_t x[n], y[n];
-    std::memcpy(x, &a, sizeof(T));
-    std::memcpy(y, &b, sizeof(T));
+    // Word by word straight from both sides: no copies on the stack, and no early exit.
+    const auto* pa = reinterpret_cast<const unsigned char*>(&a);
+    const auto* pb = reinterpret_cast<const unsigned char*>(&b);
     uint32_t differ = 0;
-    for (size_t i = 0; i < n; ++i)
-        differ |= x[i] ^ y[i];
+    for (size_t i = 0; i < sizeof(T); i += 4) {
+        uint32_t x, y;
+        std::memcpy(&x, pa + i, 4);
+        std::memcpy(&y, pb + i, 4);
+        differ |= x ^ y;
+    }
     return differ == 0;
 }
 
