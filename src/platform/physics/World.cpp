@@ -404,12 +404,20 @@ struct World::Impl {
         e.scale = p.scale;
     }
 
+    // The entry's shape as the class the world makes for that type, or nullptr. A collider whose
+    // scale moves every step is reshaped every step: Bullet's type tag is a field, where a
+    // dynamic_cast walks the class tree.
+    template <class S>
+    static S* ShapeAs(btConvexInternalShape* shape, int type) {
+        return shape && shape->getShapeType() == type ? static_cast<S*>(shape) : nullptr;
+    }
+
     // Brings the Bullet shape to the world shape; returns whether the shape object was replaced.
     bool Shape(Entry& e, const WorldShape& s) {
         btConvexInternalShape* old = e.shape.get();
         switch (s.kind) {
             case WorldShape::Kind::Box: {
-                auto* box = dynamic_cast<btBoxShape*>(old);
+                auto* box = ShapeAs<btBoxShape>(old, BOX_SHAPE_PROXYTYPE);
                 if (!box && (box = SpareShape<btBoxShape>())) e.shape.reset(box);
                 if (!box) e.shape.reset(box = new btBoxShape(btVector3(0.5f, 0.5f, 0.5f)));
                 // No margin: Bullet rounds a box's edges and corners by its margin, and a trigger
@@ -420,14 +428,14 @@ struct World::Impl {
                 break;
             }
             case WorldShape::Kind::Sphere: {
-                auto* sphere = dynamic_cast<btSphereShape*>(old);
+                auto* sphere = ShapeAs<btSphereShape>(old, SPHERE_SHAPE_PROXYTYPE);
                 if (!sphere && (sphere = SpareShape<btSphereShape>())) e.shape.reset(sphere);
                 if (!sphere) e.shape.reset(sphere = new btSphereShape(0.5f));
                 sphere->setUnscaledRadius(std::max(s.radius, minExtent));
                 break;
             }
             case WorldShape::Kind::Capsule: {
-                auto* capsule = dynamic_cast<CapsuleShape*>(old);
+                auto* capsule = ShapeAs<CapsuleShape>(old, CAPSULE_SHAPE_PROXYTYPE);
                 if (!capsule && (capsule = SpareShape<CapsuleShape>())) e.shape.reset(capsule);
                 if (!capsule) e.shape.reset(capsule = new CapsuleShape());
                 capsule->Resize(s.axis, std::max(s.radius, minExtent), s.halfHeight);
