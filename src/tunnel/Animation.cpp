@@ -33,7 +33,7 @@ void Animation::AnimationSpinBack(Threat& t) {
 }
 
 void Animation::AnimationComing(Threat& t) {
-    t.transform().Translate({0.0f, 0.0f, -7.0f * Dt(t)});
+    t.transform().Translate({0.0f, 0.0f, -7.0f * Dt(t)}, scene::Space::Self, t.comingFrame);
 }
 
 void Animation::AnimationLeftRight(Threat& t) {

@@ -11,6 +11,7 @@
 #include "platform/render/Material.h"
 #include "platform/scene/Behaviour.h"
 #include "platform/scene/EulerTurn.h"
+#include "platform/scene/ParentFrame.h"
 #include "tunnel/ThreatTypes.h"
 
 class Threat : public scene::Behaviour {
@@ -28,8 +29,10 @@ class Threat : public scene::Behaviour {
     float currentValueZ = 0.0f;
     float currentValueY = 0.0f;
     float directionX = 3.0f;  // not used
-    // The spin's turn of the last frame, for the next one (see Animation.cpp).
+    // The spin's turn and the slot's placement of the last frame, for the next one (see
+    // Animation.cpp).
     scene::EulerTurn spinTurn;
+    scene::ParentFrame comingFrame;
 
     // Gives this object's renderer entry i of threatMaterials as its shared material, i drawn
     // from [0, count).

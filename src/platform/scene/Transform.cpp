@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/quaternion.hpp>
 
+#include "platform/scene/ParentFrame.h"
 #include "platform/scene/SceneObject.h"
 
 namespace scene {
@@ -112,9 +113,23 @@ void Transform::Translate(const glm::vec3& delta, Space space) {
         return;
     }
     const glm::mat4 toWorld = p->localToWorldMatrix();
-    const glm::vec3 world = glm::vec3(toWorld * glm::vec4(localPosition, 1.0f)) +
-                            (space == Space::Self ? p->rotation() * localRotation * delta : delta);
-    localPosition = glm::vec3(glm::inverse(toWorld) * glm::vec4(world, 1.0f));
+    TranslateIn(delta, space, toWorld, glm::inverse(toWorld), p->rotation());
+}
+
+void Transform::Translate(const glm::vec3& delta, Space space, ParentFrame& parentFrame) {
+    if (!parent()) {
+        Translate(delta, space);
+        return;
+    }
+    const ParentFrame::Values& v = parentFrame.Of(*this);
+    TranslateIn(delta, space, v.toWorld, v.toLocal, v.rotation);
+}
+
+void Transform::TranslateIn(const glm::vec3& delta, Space space, const glm::mat4& parentToWorld,
+                            const glm::mat4& parentToLocal, const glm::quat& parentRotation) {
+    const glm::vec3 world = glm::vec3(parentToWorld * glm::vec4(localPosition, 1.0f)) +
+                            (space == Space::Self ? parentRotation * localRotation * delta : delta);
+    localPosition = glm::vec3(parentToLocal * glm::vec4(world, 1.0f));
 }
 
 void Transform::Rotate(const glm::vec3& degrees, Space space) {

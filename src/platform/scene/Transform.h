@@ -14,6 +14,7 @@
 namespace scene {
 
 class SceneObject;
+class ParentFrame;
 
 enum class Space { Self, World };
 
@@ -57,6 +58,9 @@ class Transform {
 
     // Moves by a vector given in this object's own axes (Self) or the world's.
     void Translate(const glm::vec3& delta, Space space = Space::Self);
+    // The same, with the parent's matrices and rotation as the frame keeps them (see
+    // ParentFrame.h): for an object that moves every frame on parents that do not.
+    void Translate(const glm::vec3& delta, Space space, ParentFrame& parentFrame);
     // Rotates by Euler angles (degrees) about this object's own axes (Self) or the world's.
     void Rotate(const glm::vec3& degrees, Space space = Space::Self);
     // The same by a rotation already made (Euler(degrees), as an EulerTurn keeps it).
@@ -80,6 +84,10 @@ class Transform {
     Transform& GetChild(int index) const;
 
   private:
+    // Translate once the parent's values are known.
+    void TranslateIn(const glm::vec3& delta, Space space, const glm::mat4& parentToWorld,
+                     const glm::mat4& parentToLocal, const glm::quat& parentRotation);
+
     SceneObject* object_;
 };
 
