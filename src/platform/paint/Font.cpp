@@ -24,7 +24,6 @@ namespace {
 
 constexpr int kPadding = 2;  // clear pixels around every glyph, so filtering never bleeds
 constexpr float kMaxPixelHeight = 1024.0f;
-constexpr float kMaxPrebakedHeight = 128.0f;
 
 uint32_t ReadU32(const std::vector<unsigned char>& d, size_t at) {
     return (uint32_t(d[at]) << 24) | (uint32_t(d[at + 1]) << 16) | (uint32_t(d[at + 2]) << 8) |
@@ -258,14 +257,10 @@ bool Font::Init(std::shared_ptr<const std::vector<unsigned char>> fileData, cons
     atlas_.assign(size_t(atlasWidth_) * size_t(atlasHeight_), 0);
     ++atlasVersion_;
 
-    GlyphFor(U'?');  // first, since unknown code points borrow it
-    // Display-sized faces draw a few digits, not whole alphabets: they bake on demand only.
-    if (pixelHeight <= kMaxPrebakedHeight) {
-        for (char32_t c = 0x20; c < 0x7F; ++c)
-            GlyphFor(c);
-        for (char32_t c = 0xA0; c <= 0xFF; ++c)
-            GlyphFor(c);
-    }
+    // First, since unknown code points borrow it; the rest as text asks for them (a screen
+    // shows a few dozen of a face's glyphs, and rasterising all of Latin-1 for every face of
+    // the first frame cost its start several milliseconds).
+    GlyphFor(U'?');
     return true;
 }
 

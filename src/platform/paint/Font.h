@@ -2,8 +2,8 @@
 //
 // The renderer loads one Font per family, style and pixel height it draws, on the main thread,
 // and keeps it for as long as it draws text. Glyphs are rasterised on first use and packed into
-// the atlas on shelves; printable ASCII and Latin-1 are there from the start (up to 128 px;
-// larger faces bake only what they draw). The atlas only grows: a glyph's pixel rectangle never
+// the atlas on shelves ('?' from the start: code points without a glyph borrow it). The atlas
+// has room for Latin-1 before it first grows, and only grows: a glyph's pixel rectangle never
 // moves once baked, so Glyph values stay valid, but the atlas size (and so any UV computed from
 // it) changes when it grows. atlasVersion() changes whenever atlas pixels change; the renderer
 // re-uploads the texture when it sees a new value.

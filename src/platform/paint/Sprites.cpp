@@ -2,6 +2,7 @@
 #include "platform/paint/Sprites.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <initializer_list>
@@ -128,13 +129,21 @@ float Lock(vec2 p) {
 
 // A cog: a ring with eight square teeth round it and a hole in the middle.
 float Gear(vec2 p) {
+    // Each tooth's turn as (cos, sin), worked out once rather than at every pixel.
+    static const std::array<vec2, 8> turns = [] {
+        std::array<vec2, 8> t;
+        for (int i = 0; i < 8; ++i) {
+            const float a = float(i) * std::numbers::pi_v<float> / 4.0f;
+            t[size_t(i)] = vec2(std::cos(a), std::sin(a));
+        }
+        return t;
+    }();
     const vec2 c(0.5f, 0.5f);
     const vec2 d = p - c;
     float teeth = 1e9f;
-    for (int i = 0; i < 8; ++i) {
-        const float a = float(i) * std::numbers::pi_v<float> / 4.0f;
+    for (const vec2& turn : turns) {
         // The point in the tooth's own frame: the tooth stands on the x axis.
-        const vec2 q(std::cos(a) * d.x + std::sin(a) * d.y, -std::sin(a) * d.x + std::cos(a) * d.y);
+        const vec2 q(turn.x * d.x + turn.y * d.y, -turn.y * d.x + turn.x * d.y);
         teeth = Union(teeth, Box(q, {0.36f, 0.0f}, {0.10f, 0.075f}, 0.02f));
     }
     const float body = Union(Circle(p, c, 0.33f), teeth);

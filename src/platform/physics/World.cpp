@@ -224,7 +224,16 @@ struct World::Impl {
         }
     };
 
-    btDefaultCollisionConfiguration configuration;
+    // Bullet's pools start with room for 4,096 contacts and as many pair tests, some 5 MB
+    // written through when the world is made (a few milliseconds of every start); a run has
+    // fewer than ten pairs at once. Beyond its pool Bullet takes memory from the heap.
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 256;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 256;
+        return info;
+    }
+    btDefaultCollisionConfiguration configuration{PoolSizes()};
     // Bullet's own sphere-box test, which its default configuration leaves to the general convex
     // one: exact for our boxes (they have no margin) and several times cheaper.
     btSphereBoxCollisionAlgorithm::CreateFunc sphereBoxFunc, boxSphereFunc;

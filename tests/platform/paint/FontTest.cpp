@@ -93,7 +93,7 @@ TEST(Font, InkedGlyphsHaveCoverageAndBlanksHaveNone) {
     EXPECT_GT(space.advance, 4.0f);
 }
 
-TEST(Font, PrebakedGlyphsKeepClearOfEachOther) {
+TEST(Font, GlyphsKeepClearOfEachOtherAndAreBakedOnce) {
     auto font = LoadOrFail(false, 24.0f);
     ASSERT_TRUE(font);
     std::vector<paint::Glyph> glyphs;
@@ -117,7 +117,9 @@ TEST(Font, PrebakedGlyphsKeepClearOfEachOther) {
             EXPECT_TRUE(apart) << "glyphs " << i << " and " << j << " touch";
         }
     }
-    EXPECT_EQ(font->atlasVersion(), version) << "prebaked glyphs were baked again";
+    for (char32_t c = 0x21; c < 0x7F; ++c)
+        EXPECT_TRUE(SameRect(font->GlyphFor(c), glyphs[c - 0x21])) << uint32_t(c);
+    EXPECT_EQ(font->atlasVersion(), version) << "baked glyphs were baked again";
 }
 
 TEST(Font, BakesOnDemandOnceAndKeepsEarlierGlyphsWhenTheAtlasGrows) {

@@ -94,11 +94,17 @@ bool GlRenderer::Init(const GlSettings& settings, std::string& error) {
         return false;
     auto ui = std::make_unique<UiPass>();
     if (!ui->Init(settings, error)) return false;
+    std::unique_ptr<ShaderProgram> resolve;
+    if (!settings.gles && settings.resolvePass) {
+        resolve = std::make_unique<ShaderProgram>();
+        if (!resolve->Build(settings.shaderDir, "resolve.vert", "resolve.frag", {}, false, error))
+            return false;
+    }
     world_ = std::move(world);
     particles_ = std::move(sparks);
     ui_ = std::move(ui);
     meshes_ = std::make_unique<MeshCache>();
-    targets_ = std::make_unique<RenderTargets>();
+    targets_ = std::make_unique<RenderTargets>(std::move(resolve));
     if (settings.samples > 1) {
         GLint buffers = 0;
         glGetIntegerv(GL_SAMPLE_BUFFERS, &buffers);

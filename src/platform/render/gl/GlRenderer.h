@@ -66,6 +66,9 @@ struct GlSettings {
     // framebuffer of the renderer's own (as many samples as the context allows, up to this)
     // and resolved onto the screen when DrawUI ends. 0 or 1: none.
     int samples = 0;
+    // Desktop GL resolves multisampled frames with a pass of its own (resolve.vert/.frag), GLES
+    // with the driver's blit; false: the blit on the desktop too (the tests compare the two).
+    bool resolvePass = true;
 };
 
 class GlRenderer : public render::Renderer {

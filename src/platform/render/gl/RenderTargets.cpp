@@ -7,10 +7,14 @@
 #include <algorithm>
 
 #include "platform/log/Log.h"
+#include "platform/render/gl/ShaderProgram.h"
 
 namespace gl {
 
-RenderTargets::RenderTargets() = default;
+RenderTargets::RenderTargets(std::unique_ptr<ShaderProgram> resolve)
+    : resolve_(std::move(resolve)) {
+    if (resolve_) glGenVertexArrays(1, &emptyVao_);
+}
 
 RenderTargets::~RenderTargets() {
     for (auto& [key, t] : targets_)
@@ -18,6 +22,7 @@ RenderTargets::~RenderTargets() {
     for (Multisample& m : multisample_)
         DeleteMultisample(m);
     DeleteMultisample(screen_);
+    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
 }
 
 void RenderTargets::WarnOnce(const std::string& key, const std::string& message) {
@@ -33,9 +38,26 @@ void RenderTargets::Release(Target& t) {
 }
 
 bool RenderTargets::MakeMultisample(Multisample& m) {
-    glGenRenderbuffers(1, &m.colour);
-    glBindRenderbuffer(GL_RENDERBUFFER, m.colour);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, m.samples, GL_RGBA8, m.width, m.height);
+    return (resolve_ && m.samples <= MaxTextureSamples() && MakeMultisample(m, true)) ||
+           MakeMultisample(m, false);
+}
+
+bool RenderTargets::MakeMultisample(Multisample& m, bool colourTexture) {
+    m.colourTexture = colourTexture;
+    if (colourTexture) {
+#ifndef __EMSCRIPTEN__
+        // The depth's samples are placed where the colour's are: fixed locations.
+        glGenTextures(1, &m.colour);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, m.colour);
+        glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, m.samples, GL_RGBA8, m.width, m.height,
+                                GL_TRUE);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+#endif
+    } else {
+        glGenRenderbuffers(1, &m.colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, m.colour);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, m.samples, GL_RGBA8, m.width, m.height);
+    }
     glGenRenderbuffers(1, &m.depth);
     glBindRenderbuffer(GL_RENDERBUFFER, m.depth);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, m.samples, GL_DEPTH_COMPONENT24, m.width,
@@ -45,7 +67,13 @@ bool RenderTargets::MakeMultisample(Multisample& m) {
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &bound);
     glGenFramebuffers(1, &m.framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, m.framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m.colour);
+#ifndef __EMSCRIPTEN__
+    if (colourTexture)
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE,
+                               m.colour, 0);
+    else
+#endif
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m.colour);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m.depth);
     const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
@@ -55,9 +83,39 @@ bool RenderTargets::MakeMultisample(Multisample& m) {
 
 void RenderTargets::DeleteMultisample(Multisample& m) {
     if (m.framebuffer) glDeleteFramebuffers(1, &m.framebuffer);
-    GLuint buffers[] = {m.colour, m.depth};
-    glDeleteRenderbuffers(2, buffers);
+    if (m.colourTexture)
+        glDeleteTextures(1, &m.colour);
+    else
+        glDeleteRenderbuffers(1, &m.colour);
+    glDeleteRenderbuffers(1, &m.depth);
     m.framebuffer = m.colour = m.depth = 0;
+}
+
+void RenderTargets::Resolve(const Multisample& m, unsigned into) {
+    if (!m.colourTexture) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, into);
+        glBlitFramebuffer(0, 0, m.width, m.height, 0, 0, m.width, m.height, GL_COLOR_BUFFER_BIT,
+                          GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, into);
+        return;
+    }
+#ifndef __EMSCRIPTEN__
+    glBindFramebuffer(GL_FRAMEBUFFER, into);
+    glViewport(0, 0, m.width, m.height);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    resolve_->Use();
+    resolve_->Set("uFrame", 0);
+    resolve_->Set("uSamples", m.samples);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, m.colour);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+#endif
 }
 
 int RenderTargets::MaxSamples() {
@@ -67,6 +125,17 @@ int RenderTargets::MaxSamples() {
         maxSamples_ = std::max(most, 1);
     }
     return maxSamples_;
+}
+
+int RenderTargets::MaxTextureSamples() {
+    if (maxTextureSamples_ < 0) {
+        GLint most = 0;
+#ifndef __EMSCRIPTEN__
+        glGetIntegerv(GL_MAX_COLOR_TEXTURE_SAMPLES, &most);
+#endif
+        maxTextureSamples_ = std::max(most, 1);
+    }
+    return maxTextureSamples_;
 }
 
 size_t RenderTargets::SharedMultisample(int width, int height, int samples) {
@@ -101,11 +170,7 @@ bool RenderTargets::BeginScreen(int width, int height, int samples) {
 }
 
 void RenderTargets::EndScreen() {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen_.framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(screenUnder_));
-    glBlitFramebuffer(0, 0, screen_.width, screen_.height, 0, 0, screen_.width, screen_.height,
-                      GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenUnder_));
+    Resolve(screen_, static_cast<GLuint>(screenUnder_));
 }
 
 bool RenderTargets::Make(Target& t, const render::RenderTexture& asset) {
@@ -197,12 +262,8 @@ bool RenderTargets::Begin(const render::RenderTextureRef& texture, const glm::ve
 
 void RenderTargets::End() {
     if (!current_) return;
-    if (currentMultisample_ != SIZE_MAX) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, multisample_[currentMultisample_].framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, current_->framebuffer);
-        glBlitFramebuffer(0, 0, current_->width, current_->height, 0, 0, current_->width,
-                          current_->height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    }
+    if (currentMultisample_ != SIZE_MAX)
+        Resolve(multisample_[currentMultisample_], current_->framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(previousFramebuffer_));
     current_ = nullptr;
     currentMultisample_ = SIZE_MAX;

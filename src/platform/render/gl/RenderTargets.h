@@ -16,6 +16,13 @@
 // The screen itself may be drawn the same way: BeginScreen binds a multisampled framebuffer of
 // the drawable's size (false, binding nothing, when the context allows no samples), EndScreen
 // resolves it into the framebuffer that was bound before and binds that again.
+// Resolving: given a resolve program (desktop GL), the samples' colour is a multisampled
+// texture that one full-screen pass averages into the target; without one (GLES 3.0 has no such
+// textures), or where the driver will not complete a framebuffer with one, a renderbuffer that
+// the driver's blit resolves. The two give the same pixels; the pass is built once with the
+// other shaders, where a software driver prepares its blit's own shaders at the first resolve
+// of every launch (tens of milliseconds).
+// A resolve leaves blending, depth test and face culling off and vertex array 0 bound.
 #pragma once
 
 #include <cstddef>
@@ -31,9 +38,12 @@
 
 namespace gl {
 
+class ShaderProgram;
+
 class RenderTargets {
   public:
-    RenderTargets();
+    // resolve: resolve.vert/.frag built for the current context, or nullptr for the blit.
+    explicit RenderTargets(std::unique_ptr<ShaderProgram> resolve = nullptr);
     ~RenderTargets();
     RenderTargets(const RenderTargets&) = delete;
     RenderTargets& operator=(const RenderTargets&) = delete;
@@ -58,23 +68,31 @@ class RenderTargets {
     struct Multisample {
         int width = 0, height = 0, samples = 0;
         unsigned framebuffer = 0, colour = 0, depth = 0;
+        bool colourTexture = false;  // colour: a multisampled texture, else a renderbuffer
     };
 
     Target* Get(const render::RenderTextureRef& texture);
     int MaxSamples();
+    int MaxTextureSamples();               // of a multisampled colour texture
     bool MakeMultisample(Multisample& m);  // m's size and samples given; false: nothing made
+    bool MakeMultisample(Multisample& m, bool colourTexture);
     static void DeleteMultisample(Multisample& m);
+    // Averages m's samples into the framebuffer into (m's size), which is left bound.
+    void Resolve(const Multisample& m, unsigned into);
     bool Make(Target& t, const render::RenderTexture& asset);
     // Index into multisample_, or SIZE_MAX when the driver will not make one.
     size_t SharedMultisample(int width, int height, int samples);
     static void Release(Target& t);
     void WarnOnce(const std::string& key, const std::string& message);
 
+    std::unique_ptr<ShaderProgram> resolve_;
+    unsigned emptyVao_ = 0;  // the resolve pass reads no vertex buffers
     std::unordered_map<const render::RenderTexture*, Target> targets_;
     std::vector<Multisample> multisample_;
     Multisample screen_;
     int screenUnder_ = 0;
     int maxSamples_ = -1;  // read from the context on first use
+    int maxTextureSamples_ = -1;
     Target* current_ = nullptr;
     size_t currentMultisample_ = SIZE_MAX;
     int previousFramebuffer_ = 0;

@@ -2,6 +2,8 @@
 // what stays see-through, layers a camera leaves out, samples at the edges.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "GlContext.h"
 #include "Picture.h"
 #include "platform/Engine.h"
@@ -138,6 +140,41 @@ TEST_F(RenderTargetsTest, EdgesAreSmoothWithSamplesAndHardWithout) {
     if (samples <= 1) GTEST_SKIP() << "the context offers no multisampled framebuffers";
     // Half red, half green at the edges.
     EXPECT_GT(InView(smooth, between), 40);
+}
+
+// Desktop GL resolves the samples with a pass of its own: the pixels are the driver's blit's,
+// for a card and for the screen itself, and the edges are smooth (more than two shades).
+TEST_F(RenderTargetsTest, TheResolvePassMakesTheSamePixelsAsTheDriversBlit) {
+    GlContext* ctx = GlContext::Get();
+    if (ctx->gles()) GTEST_SKIP() << "GLES resolves with the driver's blit only";
+    Model({0.0f, 0.0f}).transform().SetLocalEulerAngles({0.0f, 0.0f, 30.0f});
+    picture->antiAliasing = 4;
+    auto draw = [&](bool pass) {
+        gl::GlSettings settings = ctx->Settings();
+        settings.samples = 4;  // the screen too
+        settings.resolvePass = pass;
+        renderer = std::make_unique<gl::GlRenderer>();
+        std::string error;
+        EXPECT_TRUE(renderer->Init(settings, error)) << error;
+        renderer->SetDrawableSize(W, H);
+        return Frame();
+    };
+    const Picture blit = draw(false);
+    const Picture pass = draw(true);
+    if (renderer->SamplesOf(*picture) <= 1 || renderer->screenSamples() <= 1)
+        GTEST_SKIP() << "the context offers no multisampled framebuffers";
+    ASSERT_EQ(pass.width, blit.width);
+    ASSERT_EQ(pass.height, blit.height);
+    int differing = 0;
+    std::set<int> shades;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const glm::ivec4 a = pass.At(x, y), b = blit.At(x, y);
+            if (glm::any(glm::greaterThan(glm::abs(a - b), glm::ivec4(1)))) ++differing;
+            if (x >= W - T && y < T) shades.insert(a.x);
+        }
+    EXPECT_EQ(differing, 0);
+    EXPECT_GT(shades.size(), 2u) << "no smooth edges in the card";
 }
 
 TEST_F(RenderTargetsTest, TheTintDarkensThePicture) {
