@@ -39,6 +39,21 @@ async function tap(page, name) {
   await page.touchscreen.tap(x, y);
 }
 
+// A menu that fades in takes presses only once it is fully shown: a tap while it is still
+// fading does nothing, and the player taps again. The game ignores taps while the change a tap
+// started is under way, so a second tap cannot start another.
+async function tapUntil(page, name, test, what, timeout = 30000) {
+  const start = Date.now();
+  for (;;) {
+    await tap(page, name);
+    try {
+      return await waitForStats(page, test, what, 2000);
+    } catch (error) {
+      if (Date.now() - start > timeout) throw error;
+    }
+  }
+}
+
 // A returning player: settings as an earlier visit left them in the browser's storage, put there
 // before the game first runs on this profile (from a scripted run's page, which keeps its own
 // folder and leaves the stored one alone).
@@ -120,8 +135,10 @@ describe('in the browser', () => {
 
   test('the composed music plays from the bundle once the first tap starts the sound', () =>
     withBrowser(async browser => {
+      // A run that goes straight ahead for some 19 s before a threat ends it (and its music):
+      // the clock's seed ended some runs within the five seconds this listens for.
       const page = await open(browser, server.url, {
-        ...phone, before: async p => { await holdSoundBack(p); await listen(p); },
+        ...phone, query: '?seed=10', before: async p => { await holdSoundBack(p); await listen(p); },
       });
       await waitForStats(page, s => s.screen === 'Main Menu UI', 'the main menu');
       // The menu's track is the bundle's, streamed from its file, not a generated tone.
@@ -148,6 +165,7 @@ describe('in the browser', () => {
       // Still playing a few seconds on: the ring is kept filled without a thread.
       await new Promise(done => setTimeout(done, 3000));
       const later = await sound(page, 'BGMGame');
+      assert.equal((await stats(page)).hits, 0, 'a threat ended the run');
       assert.ok(later.playing && later.peak > 0.02, `the music stopped: ${JSON.stringify(later)}`);
       // (The sound's tries to start before the tap are refused, as a browser would.)
       assert.deepEqual(page.problems.filter(p => !p.includes('not from the player')), []);
@@ -208,8 +226,9 @@ describe('in the browser', () => {
       assert.ok(over.hits >= 1 && over.score > 0, JSON.stringify(over));
       await untilDrawn(page, 'RestartButton', white, 100);
       // Back to the menu: the run's score is final, and the best.
-      await tap(page, 'GameOverMainMenuButton');
-      const done = await waitForStats(page, s => s.screen === 'Main Menu UI', 'the main menu');
+      const done = await tapUntil(page, 'GameOverMainMenuButton', s => s.screen === 'Main Menu UI',
+                                  'the main menu');
+      assert.equal(done.runs, over.runs, 'a second tap started another run');
       assert.equal(done.bestScore, over.score);
       await until(page, () => !Module.octarollSaving() && Module.octarollSaves > 0, 'the save');
 
