@@ -27,6 +27,7 @@
 #include "platform/physics/Body.h"
 #include "platform/physics/Collider.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/scene/TransformLink.h"
 
 namespace physics {
 
@@ -50,12 +51,8 @@ ATTRIBUTE_ALIGNED16(class) CapsuleShape final : public btCapsuleShape {
 };
 
 // One link of the chain from a collider's object up to the root, as last read.
-struct Link {
-    const scene::SceneObject* object;
-    glm::vec3 position;
-    glm::quat rotation;
-    glm::vec3 scale;
-};
+using Link = scene::TransformLink;
+using scene::SameBits;
 
 // The world placement down a chain, composed from the root one link at a time.
 struct Placement {
@@ -84,33 +81,10 @@ bool Finite(const glm::quat& q) {
     return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
-// "Changed" means any bit changed: cheaper than float comparison, and a value that is not a
-// number still compares equal to itself, so it is reported once rather than every step.
-template <class T>
-bool Same(const T& a, const T& b) {
-    static_assert(sizeof(T) % 4 == 0);
-    // Word by word straight from both sides: no copies on the stack, and no early exit.
-    const auto* pa = reinterpret_cast<const unsigned char*>(&a);
-    const auto* pb = reinterpret_cast<const unsigned char*>(&b);
-    uint32_t differ = 0;
-    for (size_t i = 0; i < sizeof(T); i += 4) {
-        uint32_t x, y;
-        std::memcpy(&x, pa + i, 4);
-        std::memcpy(&y, pb + i, 4);
-        differ |= x ^ y;
-    }
-    return differ == 0;
-}
-
 bool SameShape(const WorldShape& a, const WorldShape& b) {
     return a.kind == b.kind && a.axis == b.axis && a.problem == b.problem &&
-           Same(a.halfExtents, b.halfExtents) && Same(a.radius, b.radius) &&
-           Same(a.halfHeight, b.halfHeight);
-}
-
-bool SameLocal(const Link& l, const scene::Transform& t) {
-    return Same(l.position, t.localPosition) && Same(l.rotation, t.localRotation) &&
-           Same(l.scale, t.localScale);
+           SameBits(a.halfExtents, b.halfExtents) && SameBits(a.radius, b.radius) &&
+           SameBits(a.halfHeight, b.halfHeight);
 }
 
 btVector3 Bt(const glm::vec3& v) {
@@ -375,7 +349,7 @@ struct World::Impl {
                 relinked = true;
                 break;
             }
-            if (!SameLocal(e.LinkAt(i), t)) {
+            if (!e.LinkAt(i).SameLocal(t)) {
                 same = false;
                 if (i > 0) parentsMoved = true;
             }
@@ -385,10 +359,8 @@ struct World::Impl {
         if (relinked) parentsMoved = true;
         e.chainLength = 0;
         e.deeperLinks.clear();
-        for (const scene::SceneObject* o = e.sceneObject; o; o = o->parent()) {
-            const scene::Transform& t = o->transform();
-            e.AppendLink({o, t.localPosition, t.localRotation, t.localScale});
-        }
+        for (const scene::SceneObject* o = e.sceneObject; o; o = o->parent())
+            e.AppendLink(Link::Of(o->transform()));
         return true;
     }
 
@@ -468,13 +440,13 @@ struct World::Impl {
         if (e.fresh || refreshAll || e.bodyGeneration != bodyGeneration) return false;
         const Collider& c = *e.collider;
         const scene::SceneObject& o = *e.sceneObject;
-        if (o.layer() != e.layer || c.isTrigger != e.trigger || !Same(c.center, e.center) ||
+        if (o.layer() != e.layer || c.isTrigger != e.trigger || !SameBits(c.center, e.center) ||
             !e.SameFields())
             return false;
         uint32_t i = 0;
         for (const scene::SceneObject* a = &o; a; a = a->parent(), ++i)
             if (i >= e.chainLength || e.LinkAt(i).object != a ||
-                !SameLocal(e.LinkAt(i), a->transform()))
+                !e.LinkAt(i).SameLocal(a->transform()))
                 return false;
         return i == e.chainLength;
     }
@@ -503,7 +475,7 @@ struct World::Impl {
             refilter = true;
         }
         if (moved) Place(e, parentsMoved);
-        const bool placed = moved || !Same(c.center, e.center);
+        const bool placed = moved || !SameBits(c.center, e.center);
         bool reshaped = fresh;
         if (e.ReadFields() || moved) {
             const WorldShape s = c.ShapeFor(e.scale);

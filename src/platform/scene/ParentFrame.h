@@ -12,9 +12,10 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "platform/scene/TransformLink.h"
+
 namespace scene {
 
-class SceneObject;
 class Transform;
 
 class ParentFrame {
@@ -31,15 +32,9 @@ class ParentFrame {
   private:
     // Chains deeper than this are worked out on every call.
     static constexpr int maxLinks = 4;
-    struct Link {
-        const SceneObject* object;
-        glm::vec3 position;
-        glm::quat rotation;
-        glm::vec3 scale;
-    };
     bool Kept(const Transform& parent) const;
 
-    Link links_[maxLinks] = {};
+    TransformLink links_[maxLinks] = {};
     int linkCount_ = 0;  // 0: nothing kept
     Values values_;
 };
